@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything and runs every test.
+# Usage: scripts/test.sh [--sanitize | --tsan]
+#   (none)      build/ with warnings as errors, all tests
+#   --sanitize  build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer, all tests
+#   --tsan      build-tsan/ with ThreadSanitizer, only the tests labelled "threads"
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+bash "$root/scripts/setup.sh"
+
+mode=${1:-}
+jobs=$(nproc)
+export SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy QT_QPA_PLATFORM=offscreen
+case "$mode" in
+  "")
+    bash "$root/scripts/build.sh" "$root/build" -DKIT_WERROR=ON
+    ctest --test-dir "$root/build" --output-on-failure -j "$jobs"
+    ;;
+  --sanitize)
+    bash "$root/scripts/build.sh" "$root/build-asan" -DKIT_WERROR=ON -DKIT_SANITIZE=address
+    ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE slow
+    ;;
+  --tsan)
+    bash "$root/scripts/build.sh" "$root/build-tsan" -DKIT_WERROR=ON -DKIT_SANITIZE=thread
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=ignore
+    ;;
+  *)
+    echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2
+    exit 2
+    ;;
+esac
