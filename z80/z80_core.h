@@ -258,11 +258,11 @@ using z80_op = std::int32_t (*)(std::int32_t left);
 
 // The dispatch tables of the groups, indexed by the byte after the prefix
 // (for DD CB and FD CB, the byte after the displacement).
-[[gnu::visibility("hidden")]] extern const z80_op z80_main_ops[256];
-[[gnu::visibility("hidden")]] extern const z80_op z80_cb_ops[256];
-[[gnu::visibility("hidden")]] extern const z80_op z80_ed_ops[256];
-[[gnu::visibility("hidden")]] extern const z80_op z80_dd_ops[256];
-[[gnu::visibility("hidden")]] extern const z80_op z80_fd_ops[256];
+[[gnu::visibility("hidden")]] extern const std::array<z80_op, 256> z80_main_ops;
+[[gnu::visibility("hidden")]] extern const std::array<z80_op, 256> z80_cb_ops;
+[[gnu::visibility("hidden")]] extern const std::array<z80_op, 256> z80_ed_ops;
+[[gnu::visibility("hidden")]] extern const std::array<z80_op, 256> z80_dd_ops;
+[[gnu::visibility("hidden")]] extern const std::array<z80_op, 256> z80_fd_ops;
 
 // Group entries called from the main table after the prefix byte.
 std::int32_t z80_cb_group(std::int32_t left);
@@ -280,4 +280,77 @@ inline constexpr std::uint32_t Z80_FREE_FORMS_PER_RUN = 65536;
 inline std::int32_t z80_free_form() {
     if (++z80_live.free_forms >= Z80_FREE_FORMS_PER_RUN) z80_end_run();
     return 0;
+}
+
+// ---- register operands by their encoding --------------------------------------
+
+// The 3-bit register field of an opcode: B, C, D, E, H, L, (HL), A.
+inline constexpr int Z80_R_B = 0, Z80_R_C = 1, Z80_R_D = 2, Z80_R_E = 3, Z80_R_H = 4, Z80_R_L = 5,
+                     Z80_R_MEM = 6, Z80_R_A = 7;
+
+template <int R>
+std::uint16_t& z80_pair_of() {
+    static_assert(R >= 0 && R <= 7 && R != Z80_R_MEM);
+    if constexpr (R == Z80_R_B || R == Z80_R_C) return z80_live.bc;
+    else if constexpr (R == Z80_R_D || R == Z80_R_E) return z80_live.de;
+    else if constexpr (R == Z80_R_H || R == Z80_R_L) return z80_live.hl;
+    else return z80_live.af;
+}
+
+// A register named by the field (not (HL)).
+template <int R>
+std::uint8_t z80_get_r() {
+    if constexpr (R % 2 == 0 || R == Z80_R_A) return z80_hi(z80_pair_of<R>());
+    else return z80_lo(z80_pair_of<R>());
+}
+
+template <int R>
+void z80_set_r(std::uint8_t v) {
+    if constexpr (R % 2 == 0 || R == Z80_R_A) z80_set_hi(z80_pair_of<R>(), v);
+    else z80_set_lo(z80_pair_of<R>(), v);
+}
+
+// The 2-bit pair field: BC, DE, HL, SP (or AF in place of SP for PUSH and
+// POP).
+inline constexpr int Z80_P_BC = 0, Z80_P_DE = 1, Z80_P_HL = 2, Z80_P_SP = 3;
+
+template <int P, bool WITH_AF = false>
+std::uint16_t& z80_pair_reg() {
+    if constexpr (P == Z80_P_BC) return z80_live.bc;
+    else if constexpr (P == Z80_P_DE) return z80_live.de;
+    else if constexpr (P == Z80_P_HL) return z80_live.hl;
+    else if constexpr (WITH_AF) return z80_live.af;
+    else return z80_live.sp;
+}
+
+// The 3-bit condition field: NZ, Z, NC, C, PO, PE, P, M. The even ones hold
+// when their flag is clear.
+template <int CC>
+bool z80_condition() {
+    constexpr std::uint8_t masks[4] = {Z80_FLAG_Z, Z80_FLAG_C, Z80_FLAG_PV, Z80_FLAG_S};
+    bool set = z80_f() & masks[CC / 2];
+    return CC % 2 ? set : !set;
+}
+
+// The 3-bit operation field of the ALU block: ADD, ADC, SUB, SBC, AND, XOR,
+// OR, CP.
+template <int OP>
+void z80_alu(std::uint8_t v) {
+    if constexpr (OP == 0) z80_add8(v);
+    else if constexpr (OP == 1) z80_adc8(v);
+    else if constexpr (OP == 2) z80_sub8(v);
+    else if constexpr (OP == 3) z80_sbc8(v);
+    else if constexpr (OP == 4) z80_and8(v);
+    else if constexpr (OP == 5) z80_xor8(v);
+    else if constexpr (OP == 6) z80_or8(v);
+    else z80_cp8(v);
+}
+
+// The rotate or shift of the CB group by its 3-bit field.
+using z80_shift_fn = std::uint8_t (*)(std::uint8_t);
+inline constexpr z80_shift_fn z80_shift_ops[8] = {z80_rlc, z80_rrc, z80_rl,  z80_rr,
+                                                 z80_sla, z80_sra, z80_sll, z80_srl};
+
+inline std::uint16_t z80_displaced(std::uint16_t index, std::uint8_t d) {
+    return static_cast<std::uint16_t>(index + static_cast<std::int8_t>(d));
 }
