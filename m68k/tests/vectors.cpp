@@ -201,6 +201,11 @@ bool in_frame_pc(uint32_t address, uint32_t ssp)
     return offset < 4;
 }
 
+bool in_frame_sr(uint32_t address, uint32_t ssp)
+{
+    return ((address - ssp) & ADDRESS_MASK) < 2;
+}
+
 uint32_t compare_ram(const vector_state& want, const vector_mask& mask, std::ostringstream& out)
 {
     if (mask.fields & FIELD_RAM)
@@ -213,8 +218,12 @@ uint32_t compare_ram(const vector_state& want, const vector_mask& mask, std::ost
             const uint8_t got = test_bus_peek8(a);
             if (got == expected)
                 continue;
-            if ((mask.fields & FIELD_FRAME_PC) && in_frame_pc(a, want.ssp)) {
+            if ((mask.fields & FIELD_FRAME_PC) && in_frame_pc(a, want.ssp))
                 continue;
+            if ((mask.fields & FIELD_FRAME_SR) && in_frame_sr(a, want.ssp)) {
+                const uint32_t bits = (a & 1) ? mask.sr_bits : mask.sr_bits >> 8;
+                if (((got ^ expected) & ~bits & 0xFF) == 0)
+                    continue;
             }
             differs |= FIELD_RAM;
             out << " RAM[" << std::hex << a << "] got " << unsigned(got) << " want " << unsigned(expected)
@@ -268,7 +277,7 @@ int read_vector_file(const std::string& path, std::vector<test_vector>& out, std
 
 vector_outcome run_vector(const test_vector& v, const vector_mask& mask)
 {
-    vector_outcome result{v.address_error, 0, {}};
+    vector_outcome result{v.address_error, false, 0, {}};
     if (v.address_error)
         return result;
     test_bus_attach();
@@ -281,7 +290,9 @@ vector_outcome run_vector(const test_vector& v, const vector_mask& mask)
     local_break_point.store(M68K_NO_BREAK);
     debug_state.store(DEBUG_RUNNING);
     load_state(v.initial);
+    test_bus_clear_address_errors();
     const int32_t cycles = m68k_run_slice(0);
+    result.core_address_error = test_bus_address_errors() != 0;
     std::ostringstream out;
     result.differs = compare_registers(v.final, mask, out) | compare_ram(v.final, mask, out);
     if (!(mask.fields & FIELD_CYCLES) && static_cast<uint32_t>(cycles) != v.cycles) {
@@ -291,6 +302,15 @@ vector_outcome run_vector(const test_vector& v, const vector_mask& mask)
     result.detail = out.str();
     clear_memory(v);
     return result;
+}
+
+uint16_t vector_opcode(const test_vector& v)
+{
+    const uint32_t address = (v.initial.pc - 4) & ADDRESS_MASK;
+    for (const auto& [a, word] : v.initial.ram)
+        if (a == address)
+            return word;
+    return 0;
 }
 
 std::string vector_group(const std::string& path)

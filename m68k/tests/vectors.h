@@ -40,7 +40,9 @@ enum vector_field : uint32_t {
     FIELD_RAM = 1u << 19,
     // The pushed pc of an exception frame: RAM bytes at the final SSP + 2 to + 5.
     FIELD_FRAME_PC = 1u << 20,
-    FIELD_CYCLES = 1u << 21,
+    // The pushed status register (final SSP, + 1): compared under sr_bits.
+    FIELD_FRAME_SR = 1u << 21,
+    FIELD_CYCLES = 1u << 22,
 };
 
 struct vector_mask {
@@ -50,11 +52,15 @@ struct vector_mask {
 
 struct vector_outcome {
     bool skipped;        // an address-error vector: not run
+    bool core_address_error;  // the core raised an address error the chip did not
     uint32_t differs;    // vector_field bits that differ (FIELD_CYCLES included)
     std::string detail;  // what differs, for the verbose output
 };
 
 vector_outcome run_vector(const test_vector& v, const vector_mask& mask);
+
+// The opcode word of a vector: the word at its instruction's address.
+uint16_t vector_opcode(const test_vector& v);
 
 // The group of a vector file: its base name without ".json.bin".
 std::string vector_group(const std::string& path);
