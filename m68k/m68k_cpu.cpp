@@ -182,8 +182,11 @@ int32_t m68k_run_slice(int32_t budget)
         s.cycles_left = 0;
         return budget;
     }
-    s.cycles_left = static_cast<int32_t>(
-        std::max<int64_t>(static_cast<int64_t>(budget) - s.owed_cycles, CYCLES_FLOOR));
+    // A budget near the type's minimum runs from the floor; the shift is
+    // given back when the slice counts what it used.
+    const int64_t start = static_cast<int64_t>(budget) - s.owed_cycles;
+    const int64_t shift = std::max<int64_t>(CYCLES_FLOOR - start, 0);
+    s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     do {
         const uint8_t state = debug_state.load(std::memory_order_relaxed);
@@ -193,7 +196,7 @@ int32_t m68k_run_slice(int32_t budget)
         }
         execute_one();
     } while (s.cycles_left > 0);
-    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles;
+    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles - shift;
     s.owed_cycles = 0;
     s.cycles_left = clamp32(left);
     return clamp32(static_cast<int64_t>(budget) - left);
