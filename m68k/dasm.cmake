@@ -31,3 +31,8 @@ target_compile_definitions(m68k_dasm_tests PRIVATE
   DASM_PROGRAM="$<TARGET_FILE:m68k_dasm_tool>")
 add_dependencies(m68k_dasm_tests m68k_dasm_tool)
 gtest_discover_tests(m68k_dasm_tests)
+
+# The table build under concurrent first use; also run under ThreadSanitizer.
+add_executable(m68k_dasm_thread_tests ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_thread_test.cpp)
+target_link_libraries(m68k_dasm_thread_tests PRIVATE m68k_dasm GTest::gtest_main)
+gtest_discover_tests(m68k_dasm_thread_tests PROPERTIES LABELS threads)
