@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,11 @@ struct extension_pattern {
     const char *name;
     std::vector<uint16_t> words; // repeated to fill the extension words
 };
+
+std::ostream &operator<<(std::ostream &out, const extension_pattern &pattern)
+{
+    return out << pattern.name;
+}
 
 std::vector<uint16_t> instruction(uint32_t opcode, const std::vector<uint16_t> &pattern)
 {
