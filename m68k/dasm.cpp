@@ -140,6 +140,7 @@ extern "C" uint32_t m68k_disassemble(char *text, uint32_t address)
     dasm_text[0] = '\0';
     dasm_ir = dasm_read_word_at(address);
     dasm_printer_table[dasm_ir]();
-    dasm_format(text, DASM_BUFFER_SIZE, "%s%s", dasm_text, dasm_comment);
+    if (text)
+        dasm_format(text, DASM_BUFFER_SIZE, "%s%s", dasm_text, dasm_comment);
     return dasm_pc - address;
 }

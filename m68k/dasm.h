@@ -20,7 +20,8 @@ void dasm_set_read_hook(dasm_read_fn read_byte);
 extern "C" {
 
 // Writes the instruction at `address` into `text`, which must hold at least
-// DASM_TEXT_MAX + 1 characters, and returns its length in bytes (at least 2).
+// DASM_TEXT_MAX + 1 characters (null: no text), and returns its length in
+// bytes (at least 2).
 // One call at a time: the disassembler keeps its working state process-wide.
 uint32_t m68k_disassemble(char *text, uint32_t address);
 

@@ -21,6 +21,12 @@ TEST(DasmEngine, WithoutReaderEveryAddressReadsZeros)
     }
 }
 
+TEST(DasmEngine, WithoutTextBufferGivesOnlyTheLength)
+{
+    dasm_set_read_hook(nullptr);
+    EXPECT_EQ(m68k_disassemble(nullptr, 0), 4u);
+}
+
 TEST(DasmTable, EntriesAreSortedMostSpecificFirstAndNeverTie)
 {
     dasm_lookup(0); // builds the table, which sorts the list
