@@ -83,6 +83,7 @@ md_machine* md_construct(md_machine* m)
     m->version_reg = MD_DEFAULT_VERSION;
     m->layer_mask = MD_ALL_LAYERS;
     m->render_mode = 0;
+    md_install_disassembler_read();
     if (!m->vdp.ready)
         return m;
     m->vdp.machine = m;

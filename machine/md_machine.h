@@ -7,6 +7,39 @@
 // save RAM are kept as host-order 16-bit words, so the console byte at 68000
 // address a is found at index a ^ 1. Z80 RAM holds plain bytes; video RAM,
 // colour RAM and scroll RAM are kept in console order.
+//
+// Differences from the console kept on purpose (programs written for this
+// kit and its debugger rely on them; do not "fix" one on its own):
+// - NTSC only: 262 lines of 487 or 488 68000 cycles, 127833 a frame; the
+//   68000's vertical interrupt comes at line 260, not 224 (the V-blank flag
+//   and the Z80 interrupt come at 224).
+// - The processors are interleaved per half line; the H and V counters and
+//   the status word move only when a slice ends.
+// - An interrupt the 68000's mask refuses when it is raised is lost, not
+//   held pending; a pending pause or step request holds both back.
+// - The Z80 gets one interrupt attempt a frame, judged on its interrupt
+//   flip-flop as it was when the frame began.
+// - DMA runs at once, without stalling the 68000 and without consulting the
+//   DMA enable bit; a length of 0 moves nothing (not 65536 words); a fill
+//   puts the whole data word length times at every data-port write until the
+//   next command, and any other data write while the DMA bit is armed is
+//   dropped.
+// - The status word's high byte toggles its FIFO bits on every read; there
+//   is no sprite overflow or collision flag.
+// - The YM2612 timers count one 63-microsecond step a line whatever the
+//   load and enable bits of register 0x27 say; there is no busy flag, and
+//   reads give the machine's status, not the FM core's.
+// - FM channel 6 keeps sounding while the DAC plays, since the FM core never
+//   sees register 0x2B; the DAC level is mixed separately.
+// - While the 68000 is halted by the debugger no new samples are mixed: the
+//   frame's buffers keep, and the sound output repeats, the last ones.
+// - The Z80's RAM is not mirrored at 0x2000-0x3FFF; writing 0 to 0xA11200
+//   resets the Z80 at once, with no held reset; the bank window and the
+//   68000's view of the Z80 area take no extra time.
+// - The pads' control registers are not modelled; the six-button phase
+//   counts TH falling edges and returns to 0 after 26 lines without a write.
+// - Byte accesses to the VDP control port and byte reads of the data port
+//   above 0xC00001 do nothing or read 0.
 #pragma once
 
 #include "m68k_bus.h"
@@ -108,6 +141,8 @@ uint8_t md_version_byte(md_machine* machine);
 // 0 elsewhere; no address error, no watch point, no I/O effect.
 uint8_t md_peek_byte(uint32_t address);
 uint16_t md_peek_word(uint32_t address);
+// Makes md_peek_byte the disassembler's read; md_construct does it.
+void md_install_disassembler_read();
 
 // The Z80 side.
 void md_z80_setup(md_machine* machine);

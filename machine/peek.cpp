@@ -2,6 +2,7 @@
 // md_instance as the 68000 would see them, whether or not a frame runs, and
 // without any effect on the machine (no address error, no watch point, no
 // I/O register touched). Everything else reads 0.
+#include "dasm.h"
 #include "md_machine.h"
 
 namespace {
@@ -34,3 +35,5 @@ uint16_t md_peek_word(uint32_t address)
 {
     return static_cast<uint16_t>(md_peek_byte(address) << 8 | md_peek_byte(address + 1));
 }
+
+void md_install_disassembler_read() { dasm_set_read_hook(md_peek_byte); }
