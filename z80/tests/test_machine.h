@@ -85,5 +85,5 @@ struct TestMachine {
 
 // The path of a Z80 program built for the tests.
 inline std::string program_path(const char* name) {
-    return std::string(Z80_PROGRAM_DIR) + "/" + name + ".bin";
+    return std::string(Z80_PROGRAM_DIR) + "/z80_prog_" + name + ".bin";
 }
