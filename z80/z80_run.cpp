@@ -10,13 +10,14 @@ void z80_run_cycles(std::int32_t budget) {
     // last instruction runs past the budget.
     const std::uint32_t start = static_cast<std::uint32_t>(budget);
     std::int32_t left = budget;
-    z80_live.run_ends = false;
     z80_live.free_forms = 0;
     do {
         z80_cycles_done = done_before + (start - static_cast<std::uint32_t>(left));
         const std::uint8_t opcode = z80_fetch_opcode();
-        left -= z80_main_ops[opcode](left);
-    } while (left > 0 && !z80_live.run_ends);
+        const std::int32_t spent = z80_main_ops[opcode](left);
+        left -= spent & Z80_CYCLES_MASK;
+        if (spent & Z80_RUN_ENDS) break;
+    } while (left > 0);
     z80_cycles_done = done_before + (start - static_cast<std::uint32_t>(left));
 }
 
