@@ -218,6 +218,7 @@ TEST(CpmTest, ExitCodes) {
     EXPECT_EQ(run_cpm(program("checksum") + " --max-cycles x").exit_code, 1);
     EXPECT_EQ(run_cpm("").exit_code, 1);
     EXPECT_EQ(run_cpm("/nonexistent/file.com").exit_code, 1);
+    EXPECT_EQ(run_cpm(Z80_PROGRAM_DIR).exit_code, 1) << "a directory";
 }
 
 }  // namespace
