@@ -210,6 +210,13 @@ TEST_F(ProgramTest, CpirStopsOnTheBudgetAndResumes) {
     EXPECT_EQ(c.af & 0xFF, Z80_FLAG_N | Z80_FLAG_PV) << "flags of the last step: 0x33 - 0x22";
     EXPECT_EQ(c.r, static_cast<std::uint8_t>(r0 + 4));
 
+    // An interrupt taken between the runs returns onto the ED prefix.
+    m.edit([](z80_context& st) { st.iff1 = st.iff2 = 1; st.im = 1; st.sp = 0x1000; });
+    ASSERT_EQ(z80_raise_irq(0), 0);
+    EXPECT_EQ(m.word(s().sp), 0x0008);
+    EXPECT_EQ(m.run(1), 10u);
+    ASSERT_EQ(s().pc, 0x0008);
+
     // The next run resumes and stops on the match: 16 for the last step.
     EXPECT_EQ(m.run(1), 16u);
     c = s();

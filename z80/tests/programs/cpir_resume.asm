@@ -11,3 +11,5 @@
 		cpir			; 0012
 		halt			; 0014
 data:		db 0x11, 0x22, 0x33, 0x44, 0x55	; 0015
+		ds 0x38-$
+		ret			; 0038: an interrupt taken between two runs
