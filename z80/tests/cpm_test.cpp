@@ -112,7 +112,7 @@ unsigned fold(unsigned hl, const Acc& x) {
     return hl ^ (x.a << 8 | (x.f & 0xD7));
 }
 
-u16 alu_part() {
+u16 alu_section() {
     unsigned hl = 0;
     Acc x{0x37, 0};
     for (int i = 0; i < 256; ++i) {
@@ -170,7 +170,7 @@ std::string expected_checksum_output() {
     line("cnt", static_cast<unsigned>(std::count(copy.begin(), copy.end(), 0x3B)), 4);
     line("copy", crc16(copy), 4);
 
-    line("alu", alu_part(), 4);
+    line("alu", alu_section(), 4);
 
     u32 fa = 0, fb = 1;
     for (int i = 0; i < 45; ++i) {

@@ -1,11 +1,11 @@
 ; A CP/M program that exercises many instructions and prints what it
-; computed, one "name=hex" line per part. The test computes the same on the
+; computed, one "name=hex" line per section. The test computes the same on the
 ; host and compares the output.
 bdos:		equ 5
 buf:		equ 0x4000		; 512 pseudo-random bytes
 copy:		equ 0x5000		; buf copied, then moved up by 3
 sorted:		equ 0x6000		; the first 64 bytes of buf, sorted
-acc:		equ 0x7000		; accumulator of the ALU part
+acc:		equ 0x7000		; accumulator of the ALU section
 bcdsum:		equ 0x7010		; 4 bytes of BCD, low first
 bcdctr:		equ 0x7014		; 2 bytes of BCD
 mulsum:		equ 0x7020		; 4 bytes, low first
@@ -91,7 +91,7 @@ tmp:		equ 0x7030
 		pop de
 		jp 0
 
-; ---- the parts ------------------------------------------------------------
+; ---- the sections -----------------------------------------------------------
 
 ; buf[i] = x = x * 5 + 0x3B, from x = 0x5A.
 fill:		ld hl,buf
