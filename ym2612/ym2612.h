@@ -178,8 +178,7 @@ void ym2612_render(int16_t* const buffers[2], int count);
 template <fm_build B>
 void ym2612_reset(int index);
 
-// The chip at `index`, or nullptr when it does not exist. For inspection by
-// tests and the debugger's register views.
+// The chip at `index`, or nullptr when it does not exist (for inspection).
 template <fm_build B>
 ym2612_chip<B>* ym2612_chip_at(int index);
 

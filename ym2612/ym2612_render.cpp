@@ -10,11 +10,8 @@ constexpr int32_t sample_max = 32767;
 constexpr int64_t mix_gain = 3;
 constexpr unsigned mix_shift = 13;
 
-// Slot (register order) of operators 1, 2, 3 and 4.
-constexpr int slot_of_operator[4] = {0, 2, 1, 3};
-
 // Route of operators 1-4 per algorithm; fm_to_out_none stands for the
-// channel's output, replaced by the pan-selected output when routed.
+// channel's output, which is the output its pan selects.
 constexpr uint8_t algorithm_routes[8][4] = {
     {fm_to_op2, fm_to_op3, fm_to_op4, fm_to_out_none},
     {fm_to_op3, fm_to_op3, fm_to_op4, fm_to_out_none},
@@ -97,8 +94,8 @@ inline int64_t mix_side(int32_t side, int32_t both)
 
 inline int16_t clip(int64_t v) { return int16_t(std::clamp<int64_t>(v, sample_min, sample_max)); }
 
-// The outputs of a block of frames, indexed by the pan-selected fm_to_out_*
-// target less fm_to_out_none.
+// The four outputs of a block of frames, indexed by pan: none (never read),
+// right, left and both.
 constexpr int block_frames = 128;
 struct mix_block {
     int32_t out[4][block_frames];
@@ -175,9 +172,12 @@ void render_block(const fm_shared_tables<B>& t, ym2612_chip<B>& chip, mix_block&
 {
     for (int i = 0; i < n; ++i)
         mix.out[0][i] = mix.out[1][i] = mix.out[2][i] = mix.out[3][i] = 0;
+    // Every write that changes pan also routes the channel, so its pan names
+    // the output its carriers were routed to; a chip that was only cleared
+    // (pan 0) stays silent.
     int channels = chip.dac_enable ? fm_channel_count - 1 : fm_channel_count;
     for (int c = 0; c < channels; ++c)
-        fm_render_channel(t, chip.channels[c], mix.out[chip.channels[c].route[3] - fm_to_out_none], n);
+        fm_render_channel(t, chip.channels[c], mix.out[chip.channels[c].pan & 3], n);
 }
 
 template <fm_build B>

@@ -213,3 +213,15 @@ TEST(FmCoreRender, AddsIntoBothBuffersAndClips)
     EXPECT_EQ(*std::min_element(left.begin(), left.end()), 30000 - 24576);
     EXPECT_EQ(*std::max_element(right.begin(), right.end()), -30000 + 24575);
 }
+
+TEST(FmCoreRender, ClearedChipRendersSilence)
+{
+    using core = ym2612_core_build;
+    ym2612_init<core>(fm_test_clock, fm_test_rate);
+    *ym2612_chip_at<core>(0) = ym2612_chip<core>{};
+    std::vector<int16_t> left(64, 5), right(64, -5);
+    int16_t* const buffers[2] = {left.data(), right.data()};
+    ym2612_render<core>(buffers, 64);
+    EXPECT_EQ(left, std::vector<int16_t>(64, 5));
+    EXPECT_EQ(right, std::vector<int16_t>(64, -5));
+}
