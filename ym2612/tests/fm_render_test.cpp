@@ -82,6 +82,30 @@ TYPED_TEST(FmRender, MultipleScalesThePitch)
     }
 }
 
+TYPED_TEST(FmRender, FeedbackAveragesOperatorOneWithItsLastOutput)
+{
+    // Operator 1 alone as a carrier: with feedback its first sample is the
+    // plain sine averaged with the cleared memory, so half the plain one.
+    auto first_samples = [this](uint8_t feedback) {
+        ym2612_reset<TypeParam>(TypeParam::port_chip);
+        this->loud_voice(0, 7);
+        this->write(0, 0xB0, uint8_t(feedback << 3 | 7));
+        this->set_pitch(0, 0x400, 4);
+        this->key(0, 0x10);
+        return this->render(3).left;
+    };
+    auto plain = first_samples(0);
+    auto fed = first_samples(7);
+    ASSERT_GT(plain[0], 1000);
+    EXPECT_NEAR(fed[0], plain[0] / 2, 1);
+    EXPECT_NE(fed[2], plain[2]);
+    EXPECT_NE(this->chip().channels[0].fb_memory, 0);
+
+    this->key(0, 0x00);
+    this->key(0, 0x10);
+    EXPECT_EQ(this->chip().channels[0].fb_memory, 0);
+}
+
 TYPED_TEST(FmRender, FullLevelCarrierPeaksAt24575)
 {
     this->loud_voice(0, 7);
