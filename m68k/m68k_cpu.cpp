@@ -28,14 +28,14 @@ constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
 
 enum class turn_action { fetch, stop, retry };
 
-// A report of the execute loop. Without a registered callback it does nothing.
+// A report of the execute loop. The run-to address is one-shot whether or
+// not a callback is registered; without one there is nobody to call.
 void report(int32_t code)
 {
-    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (!callback)
-        return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    callback(code, 0);
+    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
+    if (callback)
+        callback(code, 0);
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
