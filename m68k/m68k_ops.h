@@ -34,12 +34,15 @@ struct m68k_opcode_entry {
 };
 
 // Where the families put their entries (opcode_list.cpp owns the storage).
+// Entries beyond the capacity are dropped; the table test catches that.
 struct m68k_opcode_sink {
     m68k_opcode_entry* entries;
     uint32_t capacity;
     uint32_t count;
-    uint32_t overflow;  // entries that did not fit
 };
+
+// Room for every family's entries with a wide margin.
+constexpr uint32_t M68K_OPCODE_LIST_CAPACITY = 4096;
 
 void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask, uint32_t match);
 void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_terminated);
