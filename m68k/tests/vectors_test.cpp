@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 constexpr uint32_t SR_N = 0x8, SR_Z = 0x4, SR_V = 0x2, SR_C = 0x1;
@@ -137,6 +141,15 @@ TEST(Vectors, DamagedFilesAreRefused)
     EXPECT_EQ(vectors.size(), 100u);
     EXPECT_FALSE(read_vector_file(path + ".missing", vectors, error));
     EXPECT_FALSE(read_vector_file(std::string(M68K_VECTOR_DIR) + "/LICENSE", vectors, error));
+
+    // A file cut inside a record.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = ::testing::TempDir() + "/m68k_cut_vectors.bin";
+    std::ofstream(cut, std::ios::binary).write(data.data(), 1000);
+    EXPECT_FALSE(read_vector_file(cut, vectors, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    std::remove(cut.c_str());
 }
 
 }  // namespace
