@@ -23,13 +23,9 @@ constexpr std::uint32_t WORK_RAM_FIRST = 0x00FF0000;
 constexpr std::uint32_t WORK_RAM_LAST = 0x00FFFFFF;
 
 constexpr std::string_view CONSOLE_TEXT = "SEGA MEGA DRIVE ";
-constexpr std::string_view DOMESTIC_TEXT = "BRANNIK STUDIO DEVELOPMENT KIT               ";
-constexpr std::string_view OVERSEAS_TEXT = "BAXTREL KIT 1.0 BY BRANNIK STUDIO           ";
 constexpr std::string_view DEVICE_TEXT = "J";
 constexpr std::string_view REGION_TEXT = "JUE";
 static_assert(CONSOLE_TEXT.size() == 16);
-static_assert(DOMESTIC_TEXT.size() == 45);
-static_assert(OVERSEAS_TEXT.size() == 44);
 
 constexpr const char* MONTH_NAMES[13] = {"Xxx", "Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                          "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
@@ -105,8 +101,8 @@ void fill_rom_header(std::uint8_t* image, std::size_t padded_size, const std::tm
     put_be32(image + ENTRY_VECTOR, get_be32(image + DOMESTIC_NAME));
     put_text(image, CONSOLE_NAME, CONSOLE_TEXT);
     put_text(image, COPYRIGHT, copyright_text(date).text);
-    put_text(image, DOMESTIC_NAME, DOMESTIC_TEXT);
-    put_text(image, OVERSEAS_NAME, OVERSEAS_TEXT);
+    put_text(image, DOMESTIC_NAME, KIT_ORIGIN_TEXT);
+    put_text(image, OVERSEAS_NAME, KIT_NAME_TEXT);
     put_text(image, SERIAL_NUMBER, serial_text(date).text);
     put_text(image, DEVICE_SUPPORT, DEVICE_TEXT);
     put_be32(image + ROM_START, 0);

@@ -12,6 +12,14 @@ inline constexpr std::string_view HEADER_PLACEHOLDER = "Brannik Studio.for SEGA 
 inline constexpr std::size_t HEADER_OFFSET = 0x100;
 inline constexpr std::size_t HEADER_END = 0x200;
 
+// The two fixed texts: where the kit comes from (the domestic name field at
+// 0x120) and the kit's name, version and author (the overseas name field at
+// 0x150, shown as the cartridge name).
+inline constexpr std::string_view KIT_ORIGIN_TEXT = "BRANNIK STUDIO DEVELOPMENT KIT               ";
+inline constexpr std::string_view KIT_NAME_TEXT = "BAXTREL KIT 1.0 BY BRANNIK STUDIO           ";
+static_assert(KIT_ORIGIN_TEXT.size() == 45);
+static_assert(KIT_NAME_TEXT.size() == 44);
+
 void put_be32(std::uint8_t* buffer, std::uint32_t value);
 std::uint32_t get_be32(const std::uint8_t* buffer);
 
