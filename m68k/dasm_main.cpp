@@ -1,0 +1,107 @@
+// m68k_dasm FILE [--org ADDRESS]: disassembles a raw 68000 binary linearly,
+// one line per instruction: the address as 8 hexadecimal digits, two blanks,
+// the text.
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "dasm.h"
+
+namespace {
+
+// The 68000 sees 16 MB; a larger image would alias itself.
+constexpr std::size_t DASM_IMAGE_MAX = 0x1000000;
+constexpr uint32_t DASM_ADDRESS_MASK = 0xFFFFFF;
+
+constexpr int EXIT_USAGE = 2;
+
+std::vector<uint8_t> dasm_image;
+uint32_t dasm_origin;
+
+// Bytes outside the image read as 0.
+uint8_t dasm_image_byte(uint32_t address)
+{
+    uint32_t offset = (address - dasm_origin) & DASM_ADDRESS_MASK;
+    return offset < dasm_image.size() ? dasm_image[offset] : 0;
+}
+
+int usage()
+{
+    std::fprintf(stderr, "usage: m68k_dasm FILE [--org ADDRESS]\n"
+                         "  ADDRESS: decimal, or hexadecimal with 0x\n");
+    return EXIT_USAGE;
+}
+
+bool parse_address(const char *text, uint32_t &address)
+{
+    if (*text == '\0' || *text == '-' || *text == '+')
+        return false;
+    errno = 0;
+    char *end = nullptr;
+    unsigned long long value = std::strtoull(text, &end, 0);
+    if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFull)
+        return false;
+    address = static_cast<uint32_t>(value);
+    return true;
+}
+
+bool read_image(const char *path)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        std::fprintf(stderr, "m68k_dasm: cannot open %s: %s\n", path, std::strerror(errno));
+        return false;
+    }
+    dasm_image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (file.bad()) {
+        std::fprintf(stderr, "m68k_dasm: cannot read %s\n", path);
+        return false;
+    }
+    if (dasm_image.size() > DASM_IMAGE_MAX) {
+        std::fprintf(stderr, "m68k_dasm: %s is larger than the 68000's 16 MB address space\n", path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    const char *path = nullptr;
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--org") == 0) {
+            if (i + 1 >= argc || !parse_address(argv[i + 1], dasm_origin)) {
+                std::fprintf(stderr, "m68k_dasm: --org needs an address\n");
+                return usage();
+            }
+            ++i;
+        } else if (path == nullptr && argv[i][0] != '-') {
+            path = argv[i];
+        } else {
+            return usage();
+        }
+    }
+    if (path == nullptr)
+        return usage();
+    if (!read_image(path))
+        return EXIT_FAILURE;
+
+    dasm_set_read_hook(dasm_image_byte);
+    char text[DASM_TEXT_MAX + 1];
+    std::size_t offset = 0;
+    while (offset < dasm_image.size()) {
+        uint32_t address = dasm_origin + static_cast<uint32_t>(offset);
+        uint32_t length = m68k_disassemble(text, address);
+        std::printf("%08X  %s\n", address, text);
+        offset += length;
+    }
+    if (std::fflush(stdout) != 0)
+        return EXIT_FAILURE;
+    return EXIT_SUCCESS;
+}
