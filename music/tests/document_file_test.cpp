@@ -78,6 +78,19 @@ TEST_F(DocumentFileTest, RefusedProjectLeavesTheDocumentAsItWas) {
   EXPECT_TRUE(converters.calls.empty());
 }
 
+TEST_F(DocumentFileTest, FailedSaveKeepsTheNameAndLeavesNoPartialFile) {
+  doc->AddMusicFile("/m/a.mid", 0);
+  const std::string saved = dir.File("a.prj");
+  ASSERT_EQ(doc->OnSaveDocument(saved), 1);
+  doc->SetModifiedFlag(true);
+  const std::string unreachable = dir.File("no such dir/b.prj");
+  EXPECT_EQ(doc->OnSaveDocument(unreachable), 0);
+  EXPECT_EQ(doc->GetPathName(), saved);
+  EXPECT_TRUE(doc->IsModified());
+  EXPECT_EQ(host.recent, std::vector<std::string>{saved});
+  EXPECT_EQ(ReadBytes(saved).size(), kProjectHeaderBytes + kMusicFileRecordBytes);
+}
+
 TEST_F(DocumentFileTest, ProjectAtTheListsLimitOpensAndRefusesOneMore) {
   ProjectData full;
   full.files.resize(kMaxProjectFiles);

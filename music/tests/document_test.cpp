@@ -166,7 +166,13 @@ TEST_F(DocumentTest, SongQueriesAnswerFromTheConvertedSong) {
   EXPECT_EQ(doc->GetPlayTime(2), 0u);
   EXPECT_EQ(doc->GetPolyphonyKept(2), -1);
   EXPECT_FALSE(doc->CopySong(2));
+
+  // An unlisted index never answers with the current file's song.
+  doc->SetCurrentFile(0);
   EXPECT_EQ(doc->GetEventCount(3), -1);
+  EXPECT_FALSE(doc->CopySong(3));
+  EXPECT_EQ(doc->GetChannelMask(-5), 0xFF);
+  EXPECT_EQ(doc->GetEventCount(kCurrentFile), 1);
 }
 
 TEST_F(DocumentTest, PlayBlockCarriesTheCurrentSongAndTheProjectsTables) {
