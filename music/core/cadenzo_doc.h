@@ -111,8 +111,6 @@ class CCadenzoDoc {
   void EnsureSongSlots(std::size_t count);
   void SwapFiles(std::size_t a, std::size_t b);
   void ReleaseFileList();
-  void ConvertFiles(IGymConverter& gym);
-  void PreprocessGymFiles(IGymConverter& gym);
   std::optional<ConvertedSong> ConvertFile(std::size_t index, IGymConverter& gym);
 
   DocumentHost m_Host;
