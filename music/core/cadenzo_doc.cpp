@@ -129,7 +129,7 @@ int CCadenzoDoc::SetPolyphony(int index, uint32_t value) {
 uint8_t CCadenzoDoc::GetChannelMask(int index) const {
   const MusicFileRecord* record = FileAt(index);
   if (record == nullptr) return 0xFF;
-  const ConvertedSong* song = SongAt(ResolveIndex(index));
+  const ConvertedSong* song = ListedSong(index);
   const bool channel6_off = song != nullptr && song->channel6_off != 0;
   return static_cast<uint8_t>(record->channel_mask | (channel6_off ? kChannel6OffBit : 0));
 }

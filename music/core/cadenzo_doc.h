@@ -104,12 +104,13 @@ class CCadenzoDoc {
   int ResolveIndex(int index) const;  // -1 when not listed
   const MusicFileRecord* FileAt(int index) const;
   MusicFileRecord* FileAt(int index);
+  // The song slot of any index below the slot count (-1: the current file).
   const ConvertedSong* SongAt(int index) const;
+  // The song of a listed file only.
+  const ConvertedSong* ListedSong(int index) const;
   void EnsureSongSlots(std::size_t count);
   void SwapFiles(std::size_t a, std::size_t b);
   void ReleaseFileList();
-  void ConvertFiles(IGymConverter& gym);
-  void PreprocessGymFiles(IGymConverter& gym);
   std::optional<ConvertedSong> ConvertFile(std::size_t index, IGymConverter& gym);
 
   DocumentHost m_Host;

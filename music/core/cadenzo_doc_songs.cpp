@@ -24,6 +24,11 @@ const ConvertedSong* CCadenzoDoc::SongAt(int index) const {
   return song ? &*song : nullptr;
 }
 
+const ConvertedSong* CCadenzoDoc::ListedSong(int index) const {
+  const int resolved = ResolveIndex(index);
+  return resolved < 0 ? nullptr : SongAt(resolved);
+}
+
 bool CCadenzoDoc::HasMidiSong(int index) const {
   const int resolved = index == kCurrentFile ? m_nCurrent : index;
   return !m_Files.empty() && SongAt(resolved) != nullptr &&
@@ -31,7 +36,7 @@ bool CCadenzoDoc::HasMidiSong(int index) const {
 }
 
 int32_t CCadenzoDoc::GetEventCount(int index) const {
-  const ConvertedSong* song = SongAt(ResolveIndex(index));
+  const ConvertedSong* song = ListedSong(index);
   return song == nullptr ? -1 : static_cast<int32_t>(song->EventCount());
 }
 
@@ -57,7 +62,7 @@ int32_t CCadenzoDoc::GetStolenCount(int index) const {
 }
 
 std::optional<ConvertedSong> CCadenzoDoc::CopySong(int index) const {
-  const ConvertedSong* song = SongAt(ResolveIndex(index));
+  const ConvertedSong* song = ListedSong(index);
   if (song == nullptr) return std::nullopt;
   return *song;
 }
@@ -77,7 +82,7 @@ uint32_t CCadenzoDoc::GetDrumCount() const {
 std::vector<uint8_t> CCadenzoDoc::CopyDrumList() const { return m_Context.Drums(); }
 
 std::optional<PreviewPlayBlock> CCadenzoDoc::BuildPlayBlock() const {
-  const ConvertedSong* song = SongAt(ResolveIndex(kCurrentFile));
+  const ConvertedSong* song = ListedSong(kCurrentFile);
   if (song == nullptr) return std::nullopt;
   PreviewPlayBlock block;
   block.instruments = m_Context.Instruments();
