@@ -9,7 +9,8 @@ namespace cadenzo {
 
 namespace {
 
-// Songs grow in whole steps of this many events.
+// A song starts with room for this many events and then grows geometrically,
+// so long songs are not copied over and over.
 constexpr std::size_t kEventGrowth = 1024;
 
 }  // namespace
@@ -59,8 +60,6 @@ void ConversionContext::Store(const MusicEvent& event) {
   if (!m_Song) {
     m_Song.emplace();
     m_Song->events.reserve(kEventGrowth);
-  } else if (m_Song->events.size() == m_Song->events.capacity()) {
-    m_Song->events.reserve(m_Song->events.size() + kEventGrowth);
   }
   m_Song->events.push_back(event);
   ChannelTrace& trace = m_Trace[event.channel % kFmChannels];
