@@ -1,0 +1,66 @@
+// Writes the converter's data files into a directory: "default.gin", the
+// preview drums in "DrumpWav/" and the export drums in "8KDrump/".
+// Usage: make_music_data OUTPUT_DIR
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "music/core/data_paths.h"
+#include "music/core/drum_samples.h"
+#include "music/data/data_files.h"
+#include "music/data/drum_synth.h"
+#include "music/data/gm_instruments.h"
+
+namespace {
+
+constexpr uint32_t kPreviewDrumRate = 22050;
+constexpr uint16_t kPreviewDrumBits = 16;
+
+bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  return static_cast<bool>(out);
+}
+
+bool WriteDrums(const std::filesystem::path& dir) {
+  using namespace cadenzo;
+  for (const std::string& name : data::DrumFileNames()) {
+    const std::vector<double> preview = data::SynthesizeDrum(name, kPreviewDrumRate);
+    const std::vector<double> export_sound = data::SynthesizeDrum(name, kExportDrumRate);
+    if (preview.empty() || export_sound.empty()) {
+      std::fprintf(stderr, "make_music_data: no recipe for drum %s\n", name.c_str());
+      return false;
+    }
+    const std::string file = name + kDrumExtension;
+    if (!WriteFile(dir / kPreviewDrumDir / file,
+                   data::MakeWavFile(1, kPreviewDrumRate, kPreviewDrumBits, data::ToPcm16(preview))) ||
+        !WriteFile(dir / kExportDrumDir / (kExportDrumPrefix + file),
+                   data::MakeWavFile(1, kExportDrumRate, kExportDrumBits, data::ToPcm8(export_sound)))) {
+      std::fprintf(stderr, "make_music_data: cannot write drum %s\n", name.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace cadenzo;
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: make_music_data OUTPUT_DIR\n");
+    return 2;
+  }
+  const std::filesystem::path dir = argv[1];
+  std::error_code error;
+  std::filesystem::create_directories(dir / kPreviewDrumDir, error);
+  std::filesystem::create_directories(dir / kExportDrumDir, error);
+  if (!WriteFile(dir / kDefaultLibraryName,
+                 data::PackInstrumentLibrary(data::DesignDefaultLibrary()))) {
+    std::fprintf(stderr, "make_music_data: cannot write %s\n", kDefaultLibraryName);
+    return 1;
+  }
+  return WriteDrums(dir) ? 0 : 1;
+}

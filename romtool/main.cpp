@@ -1,0 +1,14 @@
+// Baxtrel: turns a linked console program (S-record or raw image) into a
+// cartridge ROM image with its header filled.
+#include "baxtrel_run.h"
+
+#include <ctime>
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return run_baxtrel(argc, argv, local, std::cout, std::cerr);
+}

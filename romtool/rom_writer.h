@@ -1,0 +1,18 @@
+// Writing the ROM image and the backup of a .bin input.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Writes `output_size` bytes: the first `padded_size` bytes of `image`, then
+// 0xFF. The file is written under a temporary name in the same directory and
+// renamed into place, so a failed run leaves no half-written image. Gives 1,
+// or 0 with the reason in `error`.
+int write_rom_image(const std::string& path, const std::vector<std::uint8_t>& image,
+                    std::size_t padded_size, std::size_t output_size, std::string& error);
+
+// Copies `from` to `to`, replacing a file of that name. Gives 1, or 0 with the
+// reason in `error`.
+int backup_file(const std::string& from, const std::string& to, std::string& error);

@@ -1,0 +1,191 @@
+#include "rom_header.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* USAGE = "Usage:Baxtrel filename.abs\n";
+constexpr const char* READ_ERROR = "File not found or create error!!!";
+
+bytes pattern(std::size_t size)
+{
+    bytes data(size);
+    for (std::size_t i = 0; i < size; ++i)
+        data[i] = static_cast<std::uint8_t>(i ^ (i >> 8));
+    return data;
+}
+
+TEST(BaxtrelRun, WithoutArgumentPrintsUsage)
+{
+    run_result r = run({});
+    EXPECT_EQ(r.code, 1);
+    std::string usage = USAGE;
+    ASSERT_GT(r.out.size(), usage.size());
+    EXPECT_EQ(r.out.substr(r.out.size() - usage.size()), usage);
+    EXPECT_EQ(r.out[r.out.size() - usage.size() - 1], '\n') << "the banner's lines come first";
+    EXPECT_TRUE(r.err.empty());
+}
+
+std::string banner()
+{
+    std::string out = run({}).out;
+    return out.substr(0, out.size() - std::string(USAGE).size());
+}
+
+// Raw images without the placeholder come out unchanged, with zeros to the
+// next multiple of 4 and 0xFF to whole megabytes.
+TEST(BaxtrelRun, RawImagesArePaddedToWholeMegabytes)
+{
+    const std::size_t sizes[] = {5, 0x100000, 0x100001};
+    for (std::size_t size : sizes) {
+        scratch_dir dir;
+        bytes input = pattern(size);
+        write_file(dir.path("game.img"), input);
+        run_result r = run({dir.path("game.img"), "ignored"});
+        ASSERT_EQ(r.code, 0) << r.err;
+        EXPECT_TRUE(r.err.empty()) << r.err;
+        EXPECT_EQ(r.out, banner()) << "nothing printed but the banner";
+        bytes output = read_file(dir.path("game.bin"));
+        EXPECT_EQ(output.size(), size > 0x100000 ? 0x200000u : 0x100000u) << size;
+        EXPECT_TRUE(output == padded_output(input)) << size;
+    }
+}
+
+TEST(BaxtrelRun, OneRecordAtZeroGivesOneMegabyte)
+{
+    scratch_dir dir;
+    bytes data{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    write_file(dir.path("one.abs"), srecord('2', 0, data) + "\n");
+    run_result r = run({dir.path("one.abs")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(read_file(dir.path("one.bin")) == padded_output(data));
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"one.abs", "one.bin"}));
+}
+
+TEST(BaxtrelRun, PlaceholderImageGetsItsHeader)
+{
+    scratch_dir dir;
+    bytes input = placeholder_image(0x1001);
+    write_file(dir.path("game.rom"), input);
+    ASSERT_EQ(run({dir.path("game.rom")}).code, 0);
+    bytes output = read_file(dir.path("game.bin"));
+    EXPECT_TRUE(output == padded_output(with_header(input, 0x1001, FIXED_COPYRIGHT, FIXED_SERIAL)));
+    EXPECT_EQ(get_be32(output.data() + 4), 0x200u);
+    EXPECT_EQ(get_be32(output.data() + 0x1A4), 0x1000u);
+}
+
+TEST(BaxtrelRun, OutputNamesAndInputKinds)
+{
+    struct row {
+        const char* input;
+        bool srecord;
+        const char* output;
+        std::vector<std::string> after;  // the scratch directory afterwards
+    };
+    const row rows[] = {
+        {"prog", false, "prog.bin", {"prog", "prog.bin"}},
+        {"prog.s19", false, "prog.bin", {"prog.bin", "prog.s19"}},
+        {"prog.ABS", true, "prog.bin", {"prog.ABS", "prog.bin"}},
+        {"prog.BIN", false, "prog.bin", {"prog.BIN", "prog.bak", "prog.bin"}},
+        {"v1.2.abs", true, "v1.2.bin", {"v1.2.abs", "v1.2.bin"}},
+    };
+    for (const row& r : rows) {
+        scratch_dir dir;
+        bytes data{0x4E, 0x75, 0x4E, 0x71};
+        if (r.srecord)
+            write_file(dir.path(r.input), srecord('1', 0, data) + "\r\n");
+        else
+            write_file(dir.path(r.input), data);
+        ASSERT_EQ(run({dir.path(r.input)}).code, 0) << r.input;
+        EXPECT_EQ(dir.names(), r.after) << r.input;
+        EXPECT_TRUE(read_file(dir.path(r.output)) == padded_output(data)) << r.input;
+    }
+}
+
+TEST(BaxtrelRun, DotInDirectoryIsNoExtension)
+{
+    scratch_dir dir;
+    fs::create_directory(dir.path("v1.0"));
+    write_file(dir.path("v1.0/prog"), bytes{1, 2, 3, 4});
+    ASSERT_EQ(run({dir.path("v1.0/prog")}).code, 0);
+    EXPECT_TRUE(fs::exists(dir.path("v1.0/prog.bin")));
+}
+
+TEST(BaxtrelRun, BinInputIsBackedUpThenReplaced)
+{
+    scratch_dir dir;
+    bytes input = placeholder_image(0x300);
+    write_file(dir.path("game.bin"), input);
+    write_file(dir.path("game.bak"), std::string("an older backup"));
+    run_result r = run({dir.path("game.bin")});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(read_file(dir.path("game.bak")) == input);
+    EXPECT_TRUE(read_file(dir.path("game.bin")) ==
+                padded_output(with_header(input, 0x300, FIXED_COPYRIGHT, FIXED_SERIAL)));
+}
+
+TEST(BaxtrelRun, FailedBackupLeavesTheInput)
+{
+    scratch_dir dir;
+    bytes input = placeholder_image(0x300);
+    write_file(dir.path("game.bin"), input);
+    fs::create_directory(dir.path("game.bak"));
+    write_file(dir.path("game.bak/keep"), std::string("x"));
+    run_result r = run({dir.path("game.bin")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("game.bak"), std::string::npos) << r.err;
+    EXPECT_TRUE(read_file(dir.path("game.bin")) == input);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"game.bak", "game.bin"}));
+}
+
+// The output's place is taken by a directory, so the image cannot be put
+// there: a message, exit code 1 and no temporary file left behind.
+TEST(BaxtrelRun, OutputThatCannotBeWrittenFails)
+{
+    scratch_dir dir;
+    write_file(dir.path("prog.abs"), srecord('1', 0, {1, 2}) + "\n");
+    fs::create_directory(dir.path("prog.bin"));
+    write_file(dir.path("prog.bin/keep"), std::string("x"));
+    run_result r = run({dir.path("prog.abs")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("prog.bin"), std::string::npos) << r.err;
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"prog.abs", "prog.bin"}));
+}
+
+TEST(BaxtrelRun, InputWithoutImageBytesFails)
+{
+    const char* inputs[][2] = {
+        {"header.abs", "S00600004844521B\r\nS9030000FC\r\n"},
+        {"armed.abs", "S2050000100102E7\n$$\n"},
+        {"empty.img", ""},
+    };
+    for (const auto& [name, text] : inputs) {
+        scratch_dir dir;
+        write_file(dir.path(name), std::string(text));
+        run_result r = run({dir.path(name)});
+        EXPECT_EQ(r.code, 1) << name;
+        EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
+        EXPECT_EQ(dir.names().size(), 1u) << name << ": no output file";
+    }
+}
+
+TEST(BaxtrelRun, UnreadableInputFails)
+{
+    const char* inputs[] = {"absent.abs", "absent.bin", "folder.img"};
+    for (const char* name : inputs) {
+        scratch_dir dir;
+        fs::create_directory(dir.path("folder.img"));
+        run_result r = run({dir.path(name)});
+        EXPECT_EQ(r.code, 1) << name;
+        ASSERT_GE(r.out.size(), std::string(READ_ERROR).size());
+        EXPECT_EQ(r.out.substr(r.out.size() - std::string(READ_ERROR).size()), READ_ERROR) << name;
+        EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder.img"})) << name;
+    }
+}
+
+}  // namespace
