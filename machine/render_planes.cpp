@@ -1,0 +1,113 @@
+// The line renderer's plane and window passes. Each draws one cell more
+// than the picture is wide, so that horizontal scrolling leaves no gap.
+#include "render.h"
+
+#include "vdp_draw.h"
+#include "vdp_draw_cells.h"
+
+namespace {
+
+constexpr uint32_t HSCROLL_ENTRY_BYTES = 4;
+constexpr uint32_t CELL_ROW_MASK = ~7u;
+
+struct plane_source {
+    uint32_t register_number;
+    uint32_t table_shift;
+    uint32_t vsram_index;   // its vertical scroll word
+    uint32_t hscroll_word;  // its word in each scroll-table entry
+};
+
+constexpr plane_source PLANE_A = {VDP_REG_PLANE_A, PLANE_A_SHIFT, 0, 0};
+constexpr plane_source PLANE_B = {VDP_REG_PLANE_B, PLANE_B_SHIFT, 1, 2};
+
+enum class cells { all_solid, low, high };
+
+// The cells' first x: the picture's left edge less the extra cell.
+int32_t cells_start(const vdp_state* v) { return wide_mode(v) ? -CELL : SIDE_32 - CELL; }
+
+int32_t window_v(const vdp_state* v) { return v->regs[VDP_REG_WINDOW_V] & WINDOW_POSITION_BITS; }
+int32_t window_w2(const vdp_state* v) { return 2 * (v->regs[VDP_REG_WINDOW_H] & WINDOW_POSITION_BITS); }
+bool window_right(const vdp_state* v) { return v->regs[VDP_REG_WINDOW_H] & WINDOW_FROM_END; }
+
+// Whether the line's cell row lies in the window's rows.
+bool in_window_rows(const vdp_state* v, int32_t line)
+{
+    const bool above_v = (line >> 3) < window_v(v);
+    const bool bottom = v->regs[VDP_REG_WINDOW_V] & WINDOW_FROM_END;
+    return above_v != bottom;
+}
+
+uint32_t hscroll_entry(const vdp_state* v, int32_t line)
+{
+    const uint32_t base = hscroll_base(v);
+    switch (v->regs[VDP_REG_MODE3] & HSCROLL_MODE_BITS) {
+    case HSCROLL_PER_CELL: return base + (static_cast<uint32_t>(line) & CELL_ROW_MASK) * HSCROLL_ENTRY_BYTES;
+    case HSCROLL_PER_LINE: return base + static_cast<uint32_t>(line) * HSCROLL_ENTRY_BYTES;
+    default: return base;
+    }
+}
+
+// Plane A gives way to the window: cell i is the window's when it lies in
+// the window's columns.
+bool plane_a_cell_hidden(bool right, int32_t w2, int32_t i) { return right ? i >= w2 : i + 1 < w2; }
+
+void draw_plane(vdp_state* v, int32_t line, const plane_source& src, cells which, bool yields_to_window)
+{
+    if (yields_to_window && in_window_rows(v, line))
+        return;
+    const int32_t width = plane_width(v);
+    const int32_t height = plane_height(v);
+    int32_t vs = static_cast<int16_t>(vsram_word(v, src.vsram_index));
+    if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
+        vs >>= 1;
+    const uint32_t r = static_cast<uint32_t>(vs + line);
+    const uint32_t row_address = (static_cast<uint32_t>(v->regs[src.register_number]) << src.table_shift) +
+                                 ((r >> 3) & static_cast<uint32_t>(height - 1)) * static_cast<uint32_t>(width) * 2;
+    const uint32_t fine = r & 7;
+    const uint32_t hs = vram_word(v, hscroll_entry(v, line) + src.hscroll_word);
+    const uint32_t column_mask = static_cast<uint32_t>(width - 1);
+    uint32_t column = (0xFFFFFFFFu - (hs >> 3)) & column_mask;
+    uint8_t* out = v->line_out + static_cast<int32_t>(v->bytes_per_pixel) * (cells_start(v) + int32_t(hs & 7));
+    const int32_t step = CELL * static_cast<int32_t>(v->bytes_per_pixel);
+    const vdp_cell_drawer draw = vdp_cell_drawer_for(v, which == cells::all_solid);
+    const bool right = window_right(v);
+    const int32_t w2 = window_w2(v);
+    for (int32_t i = -1; i < picture_cells(v); ++i, out += step, column = (column + 1) & column_mask) {
+        if (yields_to_window && plane_a_cell_hidden(right, w2, i))
+            continue;
+        const uint32_t name = vram_word(v, row_address + column * 2);
+        if (which == cells::low && (name & NAME_PRIORITY))
+            continue;
+        if (which == cells::high && !(name & NAME_PRIORITY))
+            continue;
+        draw(v, out, name, fine);
+    }
+}
+
+}  // namespace
+
+void vdp_draw_plane_b_low(vdp_state* v, int32_t line) { draw_plane(v, line, PLANE_B, cells::all_solid, false); }
+void vdp_draw_plane_b_high(vdp_state* v, int32_t line) { draw_plane(v, line, PLANE_B, cells::high, false); }
+void vdp_draw_plane_a_low(vdp_state* v, int32_t line) { draw_plane(v, line, PLANE_A, cells::low, true); }
+void vdp_draw_plane_a_high(vdp_state* v, int32_t line) { draw_plane(v, line, PLANE_A, cells::high, true); }
+
+void vdp_draw_window(vdp_state* v, int32_t line, uint32_t priority)
+{
+    const bool rows = in_window_rows(v, line);
+    const uint32_t row_width = static_cast<uint32_t>(wide_mode(v) ? 64 : 32);
+    const uint32_t row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
+                                 ((static_cast<uint32_t>(line) >> 3) & (WINDOW_ROWS - 1)) * row_width * 2;
+    const bool right = window_right(v);
+    const int32_t w2 = window_w2(v);
+    const vdp_cell_drawer draw = vdp_cell_drawer_for(v, false);
+    const int32_t step = CELL * static_cast<int32_t>(v->bytes_per_pixel);
+    uint8_t* out = v->line_out + static_cast<int32_t>(v->bytes_per_pixel) * cells_start(v);
+    for (int32_t i = -1; i < picture_cells(v); ++i, out += step) {
+        if (!rows && !(right ? i >= w2 : i < w2))
+            continue;
+        const uint32_t name = vram_word(v, row_address + ((2 * static_cast<uint32_t>(i)) & (2 * row_width - 2)));
+        if (((name & NAME_PRIORITY) != 0) != (priority != 0))
+            continue;
+        draw(v, out, name, static_cast<uint32_t>(line) & 7);
+    }
+}
