@@ -1,0 +1,135 @@
+#include "frame_thread.h"
+
+#include "input.h"
+#include "md_frame.h"
+#include "md_machine.h"
+#include "md_sound.h"
+#include "md_window.h"
+#include "sound_output.h"
+#include "video_output.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <new>
+#include <system_error>
+#include <thread>
+
+std::mutex frame_lock;
+std::atomic<uint32_t> frame_thread_running{0};
+
+namespace {
+
+// A segment lasts 16.7 ms; waiting a millisecond for the next one keeps the
+// pace without spinning a processor core.
+constexpr auto IDLE_WAIT = std::chrono::milliseconds(1);
+
+// What one emulation thread and its stopper share. Heap-held and shared, so
+// that a thread left running after a timed-out stop still has it.
+struct thread_control {
+    std::atomic<bool> keep_running{true};
+    std::mutex ended_lock;
+    std::condition_variable ended_signal;
+    bool ended = false;
+};
+
+// The latest thread: joined when it ended in time, else detached.
+struct frame_thread_handle {
+    std::thread thread;
+    std::shared_ptr<thread_control> control;
+};
+
+frame_thread_handle* latest = nullptr;
+thread_local bool on_frame_thread = false;
+
+void frame_thread_proc(std::shared_ptr<thread_control> c)
+{
+    on_frame_thread = true;
+    while (c->keep_running.load(std::memory_order_acquire))
+        frame_thread_step();
+    std::lock_guard<std::mutex> guard(c->ended_lock);
+    c->ended = true;
+    c->ended_signal.notify_all();
+}
+
+frame_sound frame_block() { return frame_sound{sound_left, sound_right, MD_SAMPLES_PER_FRAME}; }
+
+void run_frames(md_machine* m, video_output* video)
+{
+    const frame_sound sound = frame_block();
+    while (sound_pacing_test() == SOUND_BEHIND) {
+        md_run_frame(m, nullptr, &sound);
+        sound_write_segment(sound.left, sound.right);
+    }
+    const screen_bitmap bitmap = video_lock(video);
+    if (!bitmap.pixels)
+        return;  // no frame this turn
+    md_run_frame(m, &bitmap, &sound);
+    video_unlock(video);
+    sound_write_segment(sound.left, sound.right);
+    video_blit(video);
+}
+
+}  // namespace
+
+void frame_thread_step()
+{
+    md_machine* m = md_instance;
+    if (!m)
+        return;
+    md_poll_pads(m->pad_state, window_active.load(std::memory_order_relaxed) == 0);
+    if (sound_pacing_test() == SOUND_WAIT) {
+        std::this_thread::sleep_for(IDLE_WAIT);
+        return;
+    }
+    video_output* video = video_out.load(std::memory_order_acquire);
+    if (!video)
+        return;
+    std::lock_guard<std::mutex> guard(frame_lock);
+    run_frames(m, video);
+}
+
+int frame_thread_start()
+{
+    auto c = std::make_shared<thread_control>();
+    if (!latest)
+        latest = new (std::nothrow) frame_thread_handle;
+    if (!latest)
+        return 0;
+    try {
+        latest->thread = std::thread(frame_thread_proc, c);
+    } catch (const std::system_error&) {
+        return 0;
+    }
+    latest->control = c;
+    return 1;
+}
+
+int frame_thread_stop(uint32_t timeout_ms)
+{
+    if (!latest || !latest->thread.joinable())
+        return 1;
+    thread_control& c = *latest->control;
+    c.keep_running.store(false, std::memory_order_release);
+    bool ended = false;
+    {
+        std::unique_lock<std::mutex> held(c.ended_lock);
+        ended = c.ended_signal.wait_for(held, std::chrono::milliseconds(timeout_ms), [&] { return c.ended; });
+    }
+    if (ended)
+        latest->thread.join();
+    else
+        latest->thread.detach();
+    return ended ? 1 : 0;
+}
+
+bool frame_thread_alive()
+{
+    if (!latest || !latest->control)
+        return false;
+    thread_control& c = *latest->control;
+    std::lock_guard<std::mutex> guard(c.ended_lock);
+    return !c.ended;
+}
+
+bool frame_thread_is_current() { return on_frame_thread; }

@@ -1,0 +1,74 @@
+# Vantrix, the emulation core as a shared library: the machine and both
+# processor cores, the host layer on SDL2 (window, video, sound, input and
+# the configuration file) and the exported debugger functions. Only the
+# exports leave the library (exports/vantrix.map); the front end builds
+# against exports/vantrix.h and loads libvantrix.so by name.
+find_package(SDL2 REQUIRED)
+find_package(Threads REQUIRED)
+
+# The host layer without the library's entry, so that tests can link it.
+add_library(vantrix_host STATIC
+  host/message_box.cpp
+  host/md_window.cpp
+  host/video_output.cpp
+  host/sound_output.cpp
+  host/key_tables.cpp
+  host/input.cpp
+  host/vantrix_ini.cpp
+  host/frame_thread.cpp)
+target_include_directories(vantrix_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
+target_link_libraries(vantrix_host PUBLIC machine SDL2::SDL2 Threads::Threads)
+
+add_library(vantrix SHARED
+  exports/library_entry.cpp
+  exports/lifecycle.cpp
+  exports/run_control.cpp
+  exports/points.cpp
+  exports/registers.cpp
+  exports/memory.cpp
+  exports/screenshot.cpp)
+target_include_directories(vantrix PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/exports)
+target_link_libraries(vantrix PRIVATE vantrix_host)
+set(VANTRIX_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix.map)
+# The disassembler's export lives in a static library: pull it in by name.
+target_link_options(vantrix PRIVATE
+  "LINKER:--version-script=${VANTRIX_EXPORT_MAP}"
+  "LINKER:--undefined=m68k_disassemble"
+  "LINKER:--no-undefined")
+set_target_properties(vantrix PROPERTIES LINK_DEPENDS ${VANTRIX_EXPORT_MAP})
+
+# Tests. The export tests load the library as the front end does, by dlopen,
+# with SDL's dummy drivers unless the environment names others; the host
+# tests link the host layer for its pure parts.
+
+add_m68k_program(exports_program SOURCES tests/exports_program.s)
+
+add_executable(exports_tests
+  tests/exports_fixture.cpp
+  tests/exports_lifecycle_test.cpp
+  tests/exports_points_test.cpp
+  tests/exports_state_test.cpp)
+target_include_directories(exports_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
+target_link_libraries(exports_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+add_dependencies(exports_tests vantrix exports_program)
+get_target_property(EXPORTS_PROGRAM_BIN exports_program M68K_BIN)
+target_compile_definitions(exports_tests PRIVATE
+  VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
+  EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
+gtest_discover_tests(exports_tests)
+
+add_executable(exports_thread_tests tests/exports_fixture.cpp tests/exports_thread_test.cpp)
+target_include_directories(exports_thread_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
+target_link_libraries(exports_thread_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+add_dependencies(exports_thread_tests vantrix exports_program)
+target_compile_definitions(exports_thread_tests PRIVATE
+  VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
+  EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
+gtest_discover_tests(exports_thread_tests PROPERTIES LABELS threads)
+
+add_executable(host_tests
+  tests/host_sound_test.cpp
+  tests/host_input_test.cpp
+  tests/ini_test.cpp)
+target_link_libraries(host_tests PRIVATE vantrix_host GTest::gtest_main)
+gtest_discover_tests(host_tests)
