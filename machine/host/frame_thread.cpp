@@ -8,6 +8,7 @@
 #include "sound_output.h"
 #include "video_output.h"
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -54,8 +55,11 @@ void frame_thread_proc(std::shared_ptr<thread_control> c)
 
 frame_sound frame_block() { return frame_sound{sound_left, sound_right, MD_SAMPLES_PER_FRAME}; }
 
-void run_frames(md_machine* m, video_output* video)
+void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_COUNT])
 {
+    // The pad words go in under the lock, which a reset (writing them too)
+    // also holds.
+    std::copy(pads, pads + MD_PAD_COUNT, m->pad_state);
     const frame_sound sound = frame_block();
     while (sound_pacing_test() == SOUND_BEHIND) {
         md_run_frame(m, nullptr, &sound);
@@ -77,7 +81,8 @@ void frame_thread_step()
     md_machine* m = md_instance;
     if (!m)
         return;
-    md_poll_pads(m->pad_state, window_active.load(std::memory_order_relaxed) == 0);
+    uint32_t pads[MD_PAD_COUNT];
+    md_poll_pads(pads, window_active.load(std::memory_order_relaxed) == 0);
     if (sound_pacing_test() == SOUND_WAIT) {
         std::this_thread::sleep_for(IDLE_WAIT);
         return;
@@ -86,7 +91,7 @@ void frame_thread_step()
     if (!video)
         return;
     std::lock_guard<std::mutex> guard(frame_lock);
-    run_frames(m, video);
+    run_frames(m, video, pads);
 }
 
 int frame_thread_start()

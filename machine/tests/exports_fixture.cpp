@@ -89,11 +89,26 @@ std::vector<uint8_t> program_image()
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-void callback_log::record(int32_t code)
+void callback_log::record(int32_t code, uint32_t pc)
 {
     std::lock_guard<std::mutex> guard(lock);
     seen.push_back(code);
+    pcs.push_back(pc);
     arrived.notify_all();
+}
+
+bool callback_log::wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseconds limit)
+{
+    std::unique_lock<std::mutex> held(lock);
+    const bool found = arrived.wait_for(held, limit, [&] {
+        for (size_t i = 0; i < seen.size(); ++i)
+            if (seen[i] == code && pcs[i] == pc)
+                return true;
+        return false;
+    });
+    held.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    return found;
 }
 
 bool callback_log::wait_for(int32_t code, int count, std::chrono::milliseconds limit)
@@ -121,6 +136,7 @@ void callback_log::clear()
 {
     std::lock_guard<std::mutex> guard(lock);
     seen.clear();
+    pcs.clear();
 }
 
 callback_log core_test::log;
@@ -131,7 +147,9 @@ int32_t core_test::callback(int32_t code, int32_t)
     int32_t answer = 1;
     if (on_report)
         answer = on_report(code);
-    log.record(code);
+    cpu_register_block r{};
+    vantrix().GetCPURegister(&r);
+    log.record(code, r.pc);
     return answer;
 }
 
@@ -154,7 +172,9 @@ void core_test::load_program()
     ASSERT_GT(image.size(), PROGRAM_BRANCH);
     log.clear();
     ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
-    ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED));
+    // A report from before the load (the start without a cartridge) is at 0.
+    ASSERT_TRUE(log.wait_for_at(DEBUG_CODE_PAUSED, PROGRAM_START));
+    ASSERT_EQ(core.IsCPUHalted(), 1);
     log.clear();
 }
 

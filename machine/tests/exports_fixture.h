@@ -75,8 +75,10 @@ std::vector<uint8_t> program_image();
 // What the callback saw; it answers through `answer` (default 1).
 class callback_log {
 public:
-    // The last thing the callback does.
-    void record(int32_t code);
+    // The last thing the callback does: the code and the PC at the report.
+    void record(int32_t code, uint32_t pc);
+    // Waits for a report of `code` made at `pc`.
+    bool wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until `count` reports of `code` have arrived since the last
     // clear, and a moment more for the core to leave the callback (a request
     // stored while the core is still inside its report is seen by that
@@ -89,6 +91,7 @@ private:
     std::mutex lock;
     std::condition_variable arrived;
     std::vector<int32_t> seen;
+    std::vector<uint32_t> pcs;
 };
 
 class core_test : public testing::Test {

@@ -51,10 +51,8 @@ handover ui;
 
 TEST_F(exports_threads, reports_are_answered_from_another_thread_with_lock_free_reads)
 {
-    on_report = [](int32_t code) { return ui.forward(code); };
-    const std::vector<uint8_t> image = program_image();
-    ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
-    ASSERT_TRUE(ui.serve([&](int32_t code) { EXPECT_EQ(code, DEBUG_CODE_PAUSED); }));
+    load_program();
+    on_report = [](int32_t code) { return ui.forward(code); };  // set while halted: no report runs
 
     // Step through the loop: each report is handled while the emulation
     // thread waits in the callback holding the frame lock.
@@ -79,9 +77,7 @@ TEST_F(exports_threads, reports_are_answered_from_another_thread_with_lock_free_
 
 TEST_F(exports_threads, lists_change_while_the_program_runs)
 {
-    const std::vector<uint8_t> image = program_image();
-    ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
-    ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED));
+    load_program();
     ASSERT_EQ(core.RunKESTROM(), 1);
     for (uint32_t i = 0; i < 200; ++i) {
         core.SetBreakPoint(0x1000 + 2 * (i % 7), 0, 0, 1);
@@ -99,15 +95,13 @@ TEST_F(exports_threads, lists_change_while_the_program_runs)
 
 TEST_F(exports_threads, screen_shots_and_reset_interleave_with_frames)
 {
-    const std::vector<uint8_t> image = program_image();
-    ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
-    ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED));
+    load_program();
     const std::string path = testing::TempDir() + "vantrix_thread_shot.bmp";
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(core.RunKESTROM(), 1);
         EXPECT_EQ(core.GetScreenShot(path.c_str()), 1);
         core.ResetKESTROM();
-        ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED, i + 2));
+        ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED, i + 1));
     }
     std::remove(path.c_str());
 }
