@@ -4,7 +4,6 @@
 #include "message_box.h"
 #include "video_output.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>

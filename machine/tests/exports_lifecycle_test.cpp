@@ -2,6 +2,7 @@
 // test program through the exported functions.
 #include "exports_fixture.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -27,6 +28,19 @@ TEST(exports_lifecycle, init_is_refused_while_started_and_allowed_again_after_de
     const std::vector<uint8_t> image = program_image();
     ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
     EXPECT_TRUE(seen.wait_for(DEBUG_CODE_PAUSED));
+    EXPECT_EQ(core.DestroyKESTROM(), 1);
+}
+
+TEST(exports_lifecycle, a_new_start_begins_with_empty_lists)
+{
+    const vantrix_api& core = vantrix();
+    ASSERT_EQ(core.InitKESTROM(nullptr), 1);
+    ASSERT_EQ(core.SetBreakPoint(0x400, 0, 0, 1), 0);
+    ASSERT_EQ(core.SetWatchPoint(0xFF0000, WATCH_READ, 1), 0);
+    ASSERT_EQ(core.DestroyKESTROM(), 1);
+    ASSERT_EQ(core.InitKESTROM(nullptr), 1);
+    EXPECT_EQ(core.GetBreakNumber(), 0);
+    EXPECT_EQ(core.GetWatchNumber(), 0);
     EXPECT_EQ(core.DestroyKESTROM(), 1);
 }
 
@@ -75,6 +89,19 @@ TEST_F(exports_load, reset_halts_at_the_reset_vector_again)
     core.ResetKESTROM();
     EXPECT_TRUE(log.wait_for(DEBUG_CODE_PAUSED));
     EXPECT_EQ(registers().pc, PROGRAM_START);
+}
+
+TEST_F(exports_load, destroy_from_inside_the_callback_is_refused)
+{
+    load_program();
+    static std::atomic<int32_t> result{-1};
+    on_report = [](int32_t) {
+        result = vantrix().DestroyKESTROM();
+        return 1;
+    };
+    ASSERT_EQ(core.SetSingleStep(), 1);
+    ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED));
+    EXPECT_EQ(result.load(), 0) << "the emulation thread cannot wait for itself";
 }
 
 using exports_run_control = core_test;
