@@ -33,7 +33,9 @@ struct difference {
     const char* reason;
 };
 
-// The named differences between this core and the vectors (the chip).
+// The named differences between this core and the vectors (the chip): each
+// row covers the vectors of one group (and opcode pattern) under a condition
+// and names the fields it does not compare.
 const difference differences[] = {
     {"ILLEGAL_LINEA", 0, 0, when::always, {FIELD_FRAME_PC | FIELD_CYCLES, 0},
      "the pushed pc is after the opcode word, and line 1010 costs 4 cycles, not 34"},
@@ -63,6 +65,9 @@ const difference differences[] = {
      "LINK A7 stores the decremented A7, where the chip stores the value before the decrement"},
 };
 
+// The vector groups whose instructions the core carries out. A new family
+// adds its groups here, and a row above for each behaviour it keeps on
+// purpose where the chip differs.
 const char* const groups[] = {
     "ADD.b", "ADD.w", "ADD.l", "ADDA.w", "ADDA.l", "ADDX.b", "ADDX.w", "ADDX.l",
     "SUB.b", "SUB.w", "SUB.l", "SUBA.w", "SUBA.l", "SUBX.b", "SUBX.w", "SUBX.l",
