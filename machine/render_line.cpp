@@ -11,9 +11,8 @@ namespace {
 // sprite passes (nothing between them changes the sprite table).
 void draw_layers(vdp_state* v, int32_t line)
 {
-    vdp_build_sprite_order(v);
     line_sprites sprites;
-    vdp_find_line_sprites(v, line, &sprites);
+    vdp_order_line_sprites(v, line, &sprites);
     vdp_draw_plane_b_low(v, line);
     vdp_draw_plane_a_low(v, line);
     vdp_draw_window(v, line, 0);

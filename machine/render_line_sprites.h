@@ -23,4 +23,6 @@ struct line_sprites {
 };
 
 void vdp_find_line_sprites(const vdp_state* vdp, int32_t line, line_sprites* found);
+// vdp_build_sprite_order and vdp_find_line_sprites in one walk of the list.
+void vdp_order_line_sprites(vdp_state* vdp, int32_t line, line_sprites* found);
 void vdp_draw_line_sprites(vdp_state* vdp, const line_sprites* found, uint32_t priority);

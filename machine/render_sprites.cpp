@@ -6,6 +6,8 @@
 #include "vdp_draw.h"
 #include "vdp_draw_cells.h"
 
+#include <algorithm>
+
 namespace {
 
 // Draws the sprite's cells on the line once it is known to cover it.
@@ -41,21 +43,53 @@ void draw_sprites(vdp_state* v, const line_sprites* found, uint32_t priority)
     }
 }
 
+// The line's row within a sprite of that y word and size byte, or -1 when
+// the sprite misses the line.
+int32_t sprite_row(const vdp_state* v, int32_t line, uint32_t y, uint32_t size, int32_t* height)
+{
+    if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
+        y >>= 1;
+    const int32_t row = line - static_cast<int32_t>(y & SPRITE_POSITION_BITS) + SPRITE_OFFSET;
+    *height = static_cast<int32_t>(size & 3) + 1;
+    return row >= 0 && row <= CELL * *height - 1 ? row : -1;
+}
+
 }  // namespace
+
+void vdp_order_line_sprites(vdp_state* v, int32_t line, line_sprites* found)
+{
+    const uint32_t table = sprite_table(v);
+    v->sat = v->vram + table;
+    v->sprite_order[0] = 0;
+    found->count = 0;
+    uint32_t n = 0, s = 0, link = 0;
+    do {
+        const uint32_t entry = table + s * SPRITE_ENTRY_SIZE;
+        const uint32_t head = vram_row(v, entry);  // y word, size, link
+        int32_t height = 0;
+        const int32_t row = sprite_row(v, line, head >> 16, head >> 8 & 0xFF, &height);
+        if (row >= 0)
+            found->sprite[found->count++] = {entry, vram_word(v, entry + SPRITE_NAME_WORD), row, height};
+        link = head & 0xFF;
+        n += 1;
+        v->sprite_order[n] = static_cast<uint8_t>(link);
+        s = link;
+    } while (link != 0 && n < SPRITE_LIST_MAX);
+    v->sprite_count = static_cast<int32_t>(n);
+    // Drawn from the last of the list to the first.
+    std::reverse(found->sprite, found->sprite + found->count);
+}
 
 void vdp_find_line_sprites(const vdp_state* v, int32_t line, line_sprites* found)
 {
     const uint32_t table = static_cast<uint32_t>(v->sat - v->vram);
-    const bool halved = v->regs[VDP_REG_MODE4] & MODE4_DOUBLE;
     found->count = 0;
     for (int32_t k = v->sprite_count - 1; k >= 0; --k) {
         const uint32_t entry = table + v->sprite_order[k] * SPRITE_ENTRY_SIZE;
-        uint32_t y = vram_word(v, entry);
-        if (halved)
-            y >>= 1;
-        const int32_t row = line - static_cast<int32_t>(y & SPRITE_POSITION_BITS) + SPRITE_OFFSET;
-        const int32_t height = static_cast<int32_t>(vram_byte(v, entry + SPRITE_SIZE_BYTE) & 3) + 1;
-        if (row >= 0 && row <= CELL * height - 1)
+        int32_t height = 0;
+        const int32_t row =
+            sprite_row(v, line, vram_word(v, entry), vram_byte(v, entry + SPRITE_SIZE_BYTE), &height);
+        if (row >= 0)
             found->sprite[found->count++] = {entry, vram_word(v, entry + SPRITE_NAME_WORD), row, height};
     }
 }

@@ -1,6 +1,8 @@
 // Depth, colour conversion and fills shared by both renderers.
 #include "vdp_draw.h"
 
+#include <bit>
+
 namespace {
 
 constexpr uint32_t RED_BITS = 0x000E;
@@ -35,8 +37,12 @@ namespace {
 template <uint32_t RedUp, uint32_t GreenUp, uint32_t BlueDown>
 void convert(const uint8_t* cram, uint32_t* palette)
 {
+    uint16_t words[VDP_PALETTE_SIZE];
+    std::memcpy(words, cram, sizeof words);
     for (uint32_t i = 0; i < VDP_PALETTE_SIZE; ++i) {
-        const uint32_t w = static_cast<uint32_t>(cram[2 * i]) << 8 | cram[2 * i + 1];
+        uint32_t w = words[i];
+        if constexpr (std::endian::native == std::endian::little)
+            w = (w << 8 | w >> 8) & 0xFFFF;  // colour RAM is big-endian
         palette[i] = (w & RED_BITS) << RedUp | (w & GREEN_BITS) << GreenUp | (w & BLUE_BITS) >> BlueDown;
     }
 }
