@@ -28,28 +28,31 @@ constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
 
 enum class turn_action { fetch, stop, retry };
 
-// A report of the execute loop. Without a registered callback it does nothing.
+// A report of the execute loop. The run-to address is one-shot whether or
+// not a callback is registered; without one there is nobody to call.
 void report(int32_t code)
 {
-    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (!callback)
-        return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    callback(code, 0);
+    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
+    if (callback)
+        callback(code, 0);
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
 turn_action after_report()
 {
-    return (debug_state.load(std::memory_order_relaxed) & HALT_BIT) ? turn_action::stop
+    return (debug_state.load(std::memory_order_acquire) & HALT_BIT) ? turn_action::stop
                                                                      : turn_action::fetch;
 }
 
 // Moves the state from what this turn read to `to`; a request stored by
 // another thread in between makes the turn start again on the new value.
+// Acquire and release order the registers an export wrote while the
+// processor was held (free on the usual hosts).
 bool transition(uint8_t from, uint8_t to)
 {
-    return debug_state.compare_exchange_strong(from, to, std::memory_order_relaxed);
+    return debug_state.compare_exchange_strong(from, to, std::memory_order_acq_rel,
+                                               std::memory_order_acquire);
 }
 
 turn_action halt_and_report(uint8_t from, int32_t code)
@@ -62,9 +65,9 @@ turn_action halt_and_report(uint8_t from, int32_t code)
 
 // The run-to address and the break points compare 24-bit addresses, so code
 // reached through a sign-extended address still stops.
-bool same_address(uint32_t a, uint32_t b) { return ((a ^ b) & M68K_ADDRESS_MASK) == 0; }
+inline bool same_address(uint32_t a, uint32_t b) { return ((a ^ b) & M68K_ADDRESS_MASK) == 0; }
 
-break_point_record* find_break_point(uint32_t pc)
+inline break_point_record* find_break_point(uint32_t pc)
 {
     break_point_list* list = break_points;
     if (!list || list->count <= 0)
@@ -119,15 +122,21 @@ turn_action turn(uint8_t state)
         }
         if (action != turn_action::retry)
             return action;
-        state = debug_state.load(std::memory_order_relaxed);
+        state = debug_state.load(std::memory_order_acquire);
     }
 }
 
-// Whether this turn needs the slow path: a request, or something to test.
+// Whether this turn needs the slow path: a request, or a break test that
+// may fire. The plain scan stays inline; counting and reporting do not.
 inline bool turn_needed(uint8_t state)
 {
-    return (state & TURN_BITS) || break_points ||
-           local_break_point.load(std::memory_order_relaxed) != M68K_NO_BREAK;
+    if (state & TURN_BITS)
+        return true;
+    const uint32_t pc = m68k_state.pc;
+    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
+    if (run_to != M68K_NO_BREAK && same_address(run_to, pc))
+        return true;
+    return break_points && find_break_point(pc);
 }
 
 inline uint32_t fetch_opcode(uint32_t a)
@@ -178,7 +187,7 @@ uint32_t m68k_fetch_word(uint32_t a)
 int32_t m68k_run_slice(int32_t budget)
 {
     m68k_cpu_state& s = m68k_state;
-    if ((debug_state.load(std::memory_order_relaxed) & (HALT_BIT | DEBUG_RUN_REQUEST)) == HALT_BIT) {
+    if ((debug_state.load(std::memory_order_acquire) & (HALT_BIT | DEBUG_RUN_REQUEST)) == HALT_BIT) {
         s.cycles_left = 0;
         return budget;
     }
@@ -189,7 +198,7 @@ int32_t m68k_run_slice(int32_t budget)
     s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     do {
-        const uint8_t state = debug_state.load(std::memory_order_relaxed);
+        const uint8_t state = debug_state.load(std::memory_order_acquire);
         if (turn_needed(state) && turn(state) == turn_action::stop) {
             s.cycles_left = 0;
             return budget;
@@ -209,7 +218,7 @@ void m68k_cpu_reset()
     std::memset(s.pc_history, 0, sizeof s.pc_history);
     std::memset(s.data_reg, 0, sizeof s.data_reg);
     std::memset(s.addr_reg, 0, sizeof s.addr_reg);
-    debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_relaxed);
+    debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     s.stop_latch = 0;
     s.irq_level = 0;

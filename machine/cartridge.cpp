@@ -68,14 +68,15 @@ void setup_save_ram(md_machine* m)
         std::memset(m->save_ram, 0, length);
 }
 
-// An odd-length image as whole words: a copy one byte longer, padded.
+// An odd-length image as whole words: a copy one byte longer, padded, in
+// place of the image; null (the image untouched) when memory is short.
 uint8_t* pad_to_even(uint8_t* image, int32_t length)
 {
     uint8_t* even = new (std::nothrow) uint8_t[static_cast<size_t>(length) + 1];
-    if (even) {
-        std::memcpy(even, image, static_cast<size_t>(length));
-        even[length] = PAD_BYTE;
-    }
+    if (!even)
+        return nullptr;
+    std::memcpy(even, image, static_cast<size_t>(length));
+    even[length] = PAD_BYTE;
     delete[] image;
     return even;
 }
@@ -84,14 +85,13 @@ uint8_t* pad_to_even(uint8_t* image, int32_t length)
 
 int md_insert_cart(md_machine* m, uint8_t* image, int32_t length)
 {
-    if (!image || length <= 0) {
-        delete[] image;
+    if (!image || length <= 0)
         return 1;
-    }
     if (length & 1) {
-        image = pad_to_even(image, length);
-        if (!image)
+        uint8_t* even = pad_to_even(image, length);
+        if (!even)
             return 1;
+        image = even;
         ++length;
     }
     md_swap_bytes(image, length);
@@ -130,7 +130,8 @@ int md_load_cart(md_machine* m, const uint8_t* data, int32_t size)
             copy[size] = PAD_BYTE;
     }
     md_remove_cart(m);
-    md_insert_cart(m, copy, static_cast<int32_t>(n));
+    if (md_insert_cart(m, copy, static_cast<int32_t>(n)) != 0)
+        delete[] copy;
     md_hard_reset(m);
     return 1;
 }

@@ -9,6 +9,7 @@
 #include "ym2612.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -155,7 +156,8 @@ void md_run_to_cycle(md_machine* m, int32_t target)
         return;
     // A Z80 run that ends early (HALT or an idle loop) owes nothing: only
     // cycles run beyond the share are carried.
-    const int32_t share = std::max(slice * MD_Z80_SHARE_NUM / MD_Z80_SHARE_DEN - m->z80_overrun, 0);
+    const int64_t due = static_cast<int64_t>(slice) * MD_Z80_SHARE_NUM / MD_Z80_SHARE_DEN - m->z80_overrun;
+    const int32_t share = static_cast<int32_t>(std::clamp<int64_t>(due, 0, INT32_MAX));
     z80_cycles_done = 0;
     z80_run_cycles(share);
     m->z80_overrun = std::max(static_cast<int32_t>(z80_cycles_done) - share, 0);

@@ -165,6 +165,14 @@ int main(int argc, char** argv)
     auto storage = std::make_unique<md_machine>();
     md_machine* m = md_construct(storage.get());
     md_instance = m;
+    struct destroy_at_exit {
+        md_machine* m;
+        ~destroy_at_exit()
+        {
+            md_destroy(m);
+            md_instance = nullptr;
+        }
+    } guard{m};
     if (!m->ram_block) {
         std::fprintf(stderr, "vantrix_headless: out of memory\n");
         return 1;
@@ -193,8 +201,5 @@ int main(int argc, char** argv)
         }
     }
     std::printf("frames %ld pc 0x%06X\n", o.frames, m68k_state.pc & 0xFFFFFF);
-    const bool ok = write_outputs(m, o, sound, surface);
-    md_destroy(m);
-    md_instance = nullptr;
-    return ok ? 0 : 1;
+    return write_outputs(m, o, sound, surface) ? 0 : 1;
 }

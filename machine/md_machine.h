@@ -119,8 +119,9 @@ void md_destroy(md_machine* machine);
 // Resets the machine as a power-on would; keeps the cartridge and save RAM.
 void md_hard_reset(md_machine* machine);
 // Takes ownership of an image allocated with new[] (console order) as the
-// cartridge; returns 1 and takes nothing for a null image or a length of 0 or
-// less, else 0. An odd length is padded with one 0xFF byte. Does not reset.
+// cartridge and returns 0; returns 1 and takes nothing (the caller keeps the
+// image) for a null image, a length of 0 or less, or no memory to pad an odd
+// length with its 0xFF byte. Does not reset.
 int md_insert_cart(md_machine* machine, uint8_t* image, int32_t length);
 // Frees the cartridge and resets; returns 0, or 1 when there was none.
 int md_remove_cart(md_machine* machine);

@@ -178,10 +178,10 @@ void ym2612_render(int16_t* const buffers[2], int count);
 template <fm_build B>
 void ym2612_reset(int index);
 
-// The chip at `index`, or nullptr when it does not exist. For inspection by
-// tests and the debugger's register views.
+// The chip at `index`, or nullptr when it does not exist (for inspection).
 template <fm_build B>
 ym2612_chip<B>* ym2612_chip_at(int index);
 
+// The shared tables of a build (built by ym2612_create or ym2612_init).
 template <fm_build B>
 const fm_shared_tables<B>& ym2612_tables();

@@ -26,9 +26,10 @@ template <fm_build B> int32_t fm_step_envelope(ym2612_operator& op);
 template <fm_build B> void fm_update_channel_pitch(ym2612_chip<B>& chip, ym2612_channel& ch);
 void fm_route_algorithm(ym2612_channel& ch);
 
-// One sample of a channel, adding into sums (indexed by the fm_to_* targets).
+// n samples of a channel, adding its output into dest (the output that its
+// pan selected when it was routed).
 template <fm_build B>
-void fm_render_channel(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* sums);
+void fm_render_channel(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* dest, int n);
 
 // Rate-table step of a row at a key-scale value; the zero row gives 0.
 inline uint32_t fm_rate_step(const uint32_t* table, uint8_t row, uint8_t ksr)

@@ -10,11 +10,8 @@ constexpr int32_t sample_max = 32767;
 constexpr int64_t mix_gain = 3;
 constexpr unsigned mix_shift = 13;
 
-// Slot (register order) of operators 1, 2, 3 and 4.
-constexpr int slot_of_operator[4] = {0, 2, 1, 3};
-
 // Route of operators 1-4 per algorithm; fm_to_out_none stands for the
-// channel's output, replaced by the pan-selected output when routed.
+// channel's output, which is the output its pan selects.
 constexpr uint8_t algorithm_routes[8][4] = {
     {fm_to_op2, fm_to_op3, fm_to_op4, fm_to_out_none},
     {fm_to_op3, fm_to_op3, fm_to_op4, fm_to_out_none},
@@ -27,7 +24,7 @@ constexpr uint8_t algorithm_routes[8][4] = {
 };
 
 template <fm_build B>
-void update_operator_pitch(const ym2612_chip<B>& chip, ym2612_operator& op, uint32_t fcode, uint8_t keycode)
+void fm_update_operator_pitch(const ym2612_chip<B>& chip, ym2612_operator& op, uint32_t fcode, uint8_t keycode)
 {
     op.incr = (uint32_t(chip.detune[op.detune_row][keycode]) + fcode) * op.mul;
     uint8_t k = uint8_t(keycode >> op.ks_shift);
@@ -48,17 +45,44 @@ inline int32_t operator_out(const fm_shared_tables<B>& t, uint32_t phase, int32_
     return t.tl[t.sine[(phase >> B::sine_shift) & B::sine_mask] + uint32_t(env)];
 }
 
+// The envelope reached the end of its current phase. Rare, so kept out of
+// the per-sample loop.
 template <fm_build B>
-inline int32_t render_operator1(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t env)
+[[gnu::noinline]] void envelope_phase_end(ym2612_operator& op)
 {
-    const ym2612_operator& op = ch.ops[0];
-    if (!ch.fb_shift)
-        return operator_out(t, op.phase, env);
-    uint32_t phase = uint32_t(ch.fb_memory >> ch.fb_shift) + op.phase;
-    int32_t out = operator_out(t, phase, env);
-    int32_t result = (out + ch.fb_memory) / 2;
-    ch.fb_memory = out;
-    return result;
+    switch (op.state) {
+    case fm_env_attack:
+        op.state = fm_env_decay;
+        op.env_counter = B::attack_end;
+        op.env_end = int32_t(op.sl);
+        op.env_step = op.d1r_step;
+        break;
+    case fm_env_decay:
+        op.state = fm_env_sustain;
+        op.env_counter = int32_t(op.sl);
+        op.env_end = B::sustain_end;
+        op.env_step = op.d2r_step;
+        break;
+    case fm_env_release:
+        op.state = fm_env_off;
+        [[fallthrough]];
+    case fm_env_sustain:   // silent from here on, still in sustain
+        op.env_counter = B::sustain_end;
+        op.env_end = B::off_end;
+        op.env_step = 0;
+        break;
+    default: break;
+    }
+}
+
+template <fm_build B>
+inline int32_t step_envelope(const fm_shared_tables<B>& t, ym2612_operator& op)
+{
+    op.phase += op.incr;
+    op.env_counter = int32_t(uint32_t(op.env_counter) + op.env_step);
+    if (op.env_counter >= op.env_end) [[unlikely]]
+        envelope_phase_end<B>(op);
+    return int32_t(t.env_curve[op.env_counter >> 16] + op.tl);
 }
 
 // Mixes one side: the sum of its own and the shared output, scaled, in 64
@@ -70,14 +94,90 @@ inline int64_t mix_side(int32_t side, int32_t both)
 
 inline int16_t clip(int64_t v) { return int16_t(std::clamp<int64_t>(v, sample_min, sample_max)); }
 
-// Renders one stereo frame of every sounding channel into sums.
-template <fm_build B>
-inline void render_frame(const fm_shared_tables<B>& t, ym2612_chip<B>& chip, int32_t* sums)
+// The four outputs of a block of frames, indexed by pan: none (never read),
+// right, left and both.
+constexpr int block_frames = 128;
+struct mix_block {
+    int32_t out[4][block_frames];
+};
+constexpr int right_output = fm_to_out_right - fm_to_out_none;
+constexpr int left_output = fm_to_out_left - fm_to_out_none;
+constexpr int both_output = fm_to_out_both - fm_to_out_none;
+
+// Adds an operator's output to its target among the three modulation inputs
+// and the channel output (m[0-2] inputs of operators 2-4, m[3] output).
+template <uint8_t To>
+inline void deliver(int32_t v, int32_t (&m)[4])
 {
-    sums[fm_to_out_none] = sums[fm_to_out_right] = sums[fm_to_out_left] = sums[fm_to_out_both] = 0;
+    if constexpr (To == fm_to_all_inputs)
+        m[0] = m[1] = m[2] = v;
+    else
+        m[To] += v;
+}
+
+template <fm_build B>
+inline int32_t operator1_out(const fm_shared_tables<B>& t, ym2612_channel& ch, const ym2612_operator& op,
+                             int32_t env)
+{
+    if (!ch.fb_shift)
+        return operator_out(t, op.phase, env);
+    uint32_t phase = uint32_t(ch.fb_memory >> ch.fb_shift) + op.phase;
+    int32_t out = operator_out(t, phase, env);
+    int32_t result = (out + ch.fb_memory) / 2;
+    ch.fb_memory = out;
+    return result;
+}
+
+// One channel over n frames for a fixed algorithm, so that the routes are
+// known at compile time and the modulation sums stay in registers. Each
+// frame's operators run in the order 1, 2, 3, 4; an inaudible operator adds
+// nothing.
+template <fm_build B, int Alg>
+void render_channel_block(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* __restrict dest, int n)
+{
+    constexpr const uint8_t* to = algorithm_routes[Alg];
+    ym2612_operator &op1 = ch.ops[0], &op2 = ch.ops[2], &op3 = ch.ops[1], &op4 = ch.ops[3];
+    for (int i = 0; i < n; ++i) {
+        int32_t m[4] = {0, 0, 0, 0};
+        int32_t e = step_envelope(t, op1);
+        if (e < B::env_silent)
+            deliver<to[0]>(operator1_out(t, ch, op1, e), m);
+        e = step_envelope(t, op2);
+        if (e < B::env_silent)
+            deliver<to[1]>(operator_out(t, op2.phase + uint32_t(m[0]), e), m);
+        e = step_envelope(t, op3);
+        if (e < B::env_silent)
+            deliver<to[2]>(operator_out(t, op3.phase + uint32_t(m[1]), e), m);
+        e = step_envelope(t, op4);
+        if (e < B::env_silent)
+            deliver<to[3]>(operator_out(t, op4.phase + uint32_t(m[2]), e), m);
+        dest[i] += m[3];
+    }
+}
+
+template <fm_build B>
+using channel_block_fn = void (*)(const fm_shared_tables<B>&, ym2612_channel&, int32_t*, int);
+
+template <fm_build B>
+constexpr channel_block_fn<B> channel_block_by_algorithm[8] = {
+    render_channel_block<B, 0>, render_channel_block<B, 1>, render_channel_block<B, 2>,
+    render_channel_block<B, 3>, render_channel_block<B, 4>, render_channel_block<B, 5>,
+    render_channel_block<B, 6>, render_channel_block<B, 7>,
+};
+
+// Renders n frames (at most block_frames) of every sounding channel; with
+// the DAC switch on, channel 6 neither sounds nor advances.
+template <fm_build B>
+void render_block(const fm_shared_tables<B>& t, ym2612_chip<B>& chip, mix_block& mix, int n)
+{
+    for (int i = 0; i < n; ++i)
+        mix.out[0][i] = mix.out[1][i] = mix.out[2][i] = mix.out[3][i] = 0;
+    // Every write that changes pan also routes the channel, so its pan names
+    // the output its carriers were routed to; a chip that was only cleared
+    // (pan 0) stays silent.
     int channels = chip.dac_enable ? fm_channel_count - 1 : fm_channel_count;
     for (int c = 0; c < channels; ++c)
-        fm_render_channel<B>(t, chip.channels[c], sums);
+        fm_render_channel(t, chip.channels[c], mix.out[chip.channels[c].pan & 3], n);
 }
 
 template <fm_build B>
@@ -121,39 +221,6 @@ void fm_operator_key_off(ym2612_channel& ch, int slot)
 }
 
 template <fm_build B>
-inline int32_t step_envelope(const fm_shared_tables<B>& t, ym2612_operator& op)
-{
-    op.phase += op.incr;
-    op.env_counter = int32_t(uint32_t(op.env_counter) + op.env_step);
-    if (op.env_counter >= op.env_end) {
-        switch (op.state) {
-        case fm_env_attack:
-            op.state = fm_env_decay;
-            op.env_counter = B::attack_end;
-            op.env_end = int32_t(op.sl);
-            op.env_step = op.d1r_step;
-            break;
-        case fm_env_decay:
-            op.state = fm_env_sustain;
-            op.env_counter = int32_t(op.sl);
-            op.env_end = B::sustain_end;
-            op.env_step = op.d2r_step;
-            break;
-        case fm_env_release:
-            op.state = fm_env_off;
-            [[fallthrough]];
-        case fm_env_sustain:
-            op.env_counter = B::sustain_end;
-            op.env_end = B::off_end;
-            op.env_step = 0;
-            break;
-        default: break;
-        }
-    }
-    return int32_t(t.env_curve[op.env_counter >> 16] + op.tl);
-}
-
-template <fm_build B>
 int32_t fm_step_envelope(ym2612_operator& op)
 {
     return step_envelope(ym2612_tables<B>(), op);
@@ -165,7 +232,7 @@ void fm_update_channel_pitch(ym2612_chip<B>& chip, ym2612_channel& ch)
     if (ch.ops[0].incr != fm_pitch_stale)
         return;
     for (ym2612_operator& op : ch.ops)
-        update_operator_pitch(chip, op, ch.fcode, ch.keycode);
+        fm_update_operator_pitch(chip, op, ch.fcode, ch.keycode);
 }
 
 void fm_route_algorithm(ym2612_channel& ch)
@@ -178,25 +245,9 @@ void fm_route_algorithm(ym2612_channel& ch)
 }
 
 template <fm_build B>
-void fm_render_channel(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* sums)
+void fm_render_channel(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* dest, int n)
 {
-    sums[fm_to_op2] = sums[fm_to_op3] = sums[fm_to_op4] = 0;
-    int32_t env = step_envelope(t, ch.ops[0]);
-    if (env < B::env_silent) {
-        int32_t out = render_operator1(t, ch, env);
-        if (ch.route[0] == fm_to_all_inputs)
-            sums[fm_to_op2] = sums[fm_to_op3] = sums[fm_to_op4] = out;
-        else
-            sums[ch.route[0]] += out;
-    }
-    // Operators 2, 3 and 4 in that order, whatever the algorithm; operator
-    // k reads modulation input k - 2.
-    for (int k = 1; k < fm_operator_count; ++k) {
-        ym2612_operator& op = ch.ops[slot_of_operator[k]];
-        env = step_envelope(t, op);
-        if (env < B::env_silent)
-            sums[ch.route[k]] += operator_out(t, op.phase + uint32_t(sums[k - 1]), env);
-    }
+    channel_block_by_algorithm<B>[ch.algorithm & 7](t, ch, dest, n);
 }
 
 template <fm_build B> requires B::chip_array
@@ -213,11 +264,16 @@ void ym2612_render(int index, int16_t* buffer, int length)
     if (!buffer || frames <= 0)
         return;
     const fm_shared_tables<B>& t = ym2612_tables<B>();
-    int32_t sums[fm_sum_count];
-    for (int i = 0; i < frames; ++i) {
-        render_frame(t, *chip, sums);
-        buffer[2 * i] = clip(mix_side(sums[fm_to_out_left], sums[fm_to_out_both]));
-        buffer[2 * i + 1] = clip(mix_side(sums[fm_to_out_right], sums[fm_to_out_both]));
+    mix_block mix;
+    for (int done = 0; done < frames;) {
+        const int n = std::min(block_frames, frames - done);
+        render_block(t, *chip, mix, n);
+        int16_t* out = buffer + 2 * done;
+        for (int i = 0; i < n; ++i) {
+            out[2 * i] = clip(mix_side(mix.out[left_output][i], mix.out[both_output][i]));
+            out[2 * i + 1] = clip(mix_side(mix.out[right_output][i], mix.out[both_output][i]));
+        }
+        done += n;
     }
 }
 
@@ -228,14 +284,18 @@ void ym2612_render(int16_t* const buffers[2], int count)
     update_all_pitches(*chip);
     if (!buffers || !buffers[0] || !buffers[1] || count <= 0)
         return;
-    int16_t* left = buffers[0];
-    int16_t* right = buffers[1];
     const fm_shared_tables<B>& t = ym2612_tables<B>();
-    int32_t sums[fm_sum_count];
-    for (int i = 0; i < count; ++i) {
-        render_frame(t, *chip, sums);
-        left[i] = clip(left[i] + mix_side(sums[fm_to_out_left], sums[fm_to_out_both]));
-        right[i] = clip(right[i] + mix_side(sums[fm_to_out_right], sums[fm_to_out_both]));
+    mix_block mix;
+    for (int done = 0; done < count;) {
+        const int n = std::min(block_frames, count - done);
+        render_block(t, *chip, mix, n);
+        int16_t* left = buffers[0] + done;
+        int16_t* right = buffers[1] + done;
+        for (int i = 0; i < n; ++i) {
+            left[i] = clip(left[i] + mix_side(mix.out[left_output][i], mix.out[both_output][i]));
+            right[i] = clip(right[i] + mix_side(mix.out[right_output][i], mix.out[both_output][i]));
+        }
+        done += n;
     }
 }
 
@@ -249,8 +309,8 @@ template int32_t fm_step_envelope<ym2612_core_build>(ym2612_operator&);
 template void fm_update_channel_pitch<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&, ym2612_channel&);
 template void fm_update_channel_pitch<ym2612_core_build>(ym2612_chip<ym2612_core_build>&, ym2612_channel&);
 template void fm_render_channel<ym2612_converter_build>(const fm_shared_tables<ym2612_converter_build>&,
-                                                        ym2612_channel&, int32_t*);
-template void fm_render_channel<ym2612_core_build>(const fm_shared_tables<ym2612_core_build>&, ym2612_channel&,
-                                                   int32_t*);
+                                                              ym2612_channel&, int32_t*, int);
+template void fm_render_channel<ym2612_core_build>(const fm_shared_tables<ym2612_core_build>&,
+                                                         ym2612_channel&, int32_t*, int);
 template void ym2612_render<ym2612_converter_build>(int, int16_t*, int);
 template void ym2612_render<ym2612_core_build>(int16_t* const[2], int);

@@ -19,6 +19,41 @@
 // pointer field, and the `user` word of the handler records, is as wide as a
 // host pointer, so the records are larger; the field order and the width of
 // every non-pointer field are kept.
+//
+// Where this core knowingly differs from the chip (kept on purpose: the
+// console machine and its timing are built around them):
+//  - RETI (ED 4D, and ED 5D, 6D, 7D) is a plain RET; the flip-flops are not
+//    touched.
+//  - Accepting an interrupt clears IFF1 only; IFF2 keeps its value, so a
+//    RETN at the end of the handler enables interrupts again.
+//  - EI takes effect at once, with no one-instruction delay; interrupts are
+//    offered only between runs anyway.
+//  - IM 0 does not execute the byte on the data bus: it enters at
+//    irq_address (0x38) like IM 1. Taking an interrupt charges no cycles.
+//  - There is no non-maskable interrupt; nmi_address is only carried.
+//  - DD/FD 64, 65, 6C and 6D copy the plain H or L into the index half
+//    (the chip copies the index halves: DD 65 is LD IXH,IXL there).
+//  - A DD or FD prefix before a byte without an indexed form charges no
+//    cycles; the byte then runs as an unprefixed instruction.
+//  - ED forms outside the implemented set (00-3F, 77, 7F, 80-9F, A4-A7,
+//    AC-AF, B4-B7, BC-BF, C0-FF) do nothing and charge no cycles.
+//  - DD CB / FD CB forms with a register operand (other than BIT) do nothing
+//    and charge no cycles; their four bytes are skipped.
+//  - R counts all eight bits (the chip keeps bit 7 and counts seven); LD A,R
+//    gives R with bit 7 cleared. After a reset R comes from the core's own
+//    generator with a fixed seed, so runs repeat.
+//  - Bits 5 and 3 of F are set only by DAA (from its result); every other
+//    operation clears or keeps them. The block instructions' flags, BIT's
+//    P/V and the IN/OUT block flags follow this core's simpler rules, not
+//    the chip's undocumented ones.
+//  - LDIR and LDDR complete all their repetitions as one instruction,
+//    whatever the budget; CPIR, CPDR, INIR, INDR, OTIR and OTDR stop between
+//    repetitions when the budget is spent and resume in the next run.
+//  - Port handlers see only the 8-bit port (C, or the immediate byte); the
+//    chip also drives B or A on the high address lines. A read of a port no
+//    record claims gives 0xFF.
+//  - HALT, JR to itself and a JP back onto an LD SP,nn three bytes before it
+//    end the run early; the cycles not spent are the caller's to carry.
 #pragma once
 
 #include <cstddef>

@@ -49,8 +49,6 @@ struct z80_live_state {
     const z80_port_handler* in_list;
     const z80_port_handler* out_list;
 
-    // Set by an instruction that ends the run early.
-    bool run_ends;
     // Instructions of the current run that charged no cycles.
     std::uint32_t free_forms;
 };
@@ -253,7 +251,9 @@ void z80_neg();
 
 // Every operation returns the cycles of its whole instruction. `left` is the
 // run's cycles left before the instruction; only the repeating block
-// instructions look at it.
+// instructions look at it. An instruction that ends the run early (HALT and
+// the idle loops) adds Z80_RUN_ENDS to its count: the run loop tests a
+// register, not memory, after every instruction.
 using z80_op = std::int32_t (*)(std::int32_t left);
 
 // The dispatch tables of the groups, indexed by the byte after the prefix
@@ -270,15 +270,18 @@ std::int32_t z80_ed_group(std::int32_t left);
 std::int32_t z80_dd_group(std::int32_t left);
 std::int32_t z80_fd_group(std::int32_t left);
 
-// Ends the current run after this instruction.
-inline void z80_end_run() { z80_live.run_ends = true; }
+inline constexpr std::int32_t Z80_RUN_ENDS = 0x40000000;
+inline constexpr std::int32_t Z80_CYCLES_MASK = Z80_RUN_ENDS - 1;
+
+// The result of an instruction that ends the current run after `cycles`.
+inline constexpr std::int32_t z80_ends_run(std::int32_t cycles) { return cycles | Z80_RUN_ENDS; }
 
 // A form that charges nothing. A window filled with such forms (0xED or
 // 0xDD bytes, say) would otherwise never use up a budget, so after this many
 // of them in one run the run ends, as on an idle loop.
 inline constexpr std::uint32_t Z80_FREE_FORMS_PER_RUN = 65536;
 inline std::int32_t z80_free_form() {
-    if (++z80_live.free_forms >= Z80_FREE_FORMS_PER_RUN) z80_end_run();
+    if (++z80_live.free_forms >= Z80_FREE_FORMS_PER_RUN) return z80_ends_run(0);
     return 0;
 }
 

@@ -75,6 +75,12 @@ constexpr std::array<std::uint16_t, 2048> make_daa_table() {
 constexpr std::array<std::uint16_t, 2048> z80_daa_table = make_daa_table();
 
 void z80_build_flag_tables() {
+    // The contents never change, so filling them once is enough; a reset
+    // (which the console's sound driver loader may pulse often) then costs
+    // nothing here.
+    static bool built = false;
+    if (built) return;
+    built = true;
     z80_flag_table_set& t = z80_flags;
     for (unsigned v = 0; v < 256; ++v) {
         t.sz[v] = sign_zero(v);

@@ -189,7 +189,6 @@ i32 index_cb(i32);
 // ---- the DD / FD table ------------------------------------------------------------
 
 constexpr bool is_half(int r) { return r == Z80_R_H || r == Z80_R_L; }
-constexpr bool is_plain(int r) { return r != Z80_R_MEM && !is_half(r); }
 
 template <bool IY, unsigned OP>
 constexpr z80_op load_form() {

@@ -41,8 +41,7 @@ i32 djnz(i32) {
 i32 jr(i32) {
     u8 d = z80_fetch_byte();
     jump_relative(d);
-    if (d == JR_TO_ITSELF) z80_end_run();
-    return 12;
+    return d == JR_TO_ITSELF ? z80_ends_run(12) : 12;
 }
 
 template <int CC>
@@ -170,8 +169,7 @@ i32 ld_r_r(i32) {
 i32 halt(i32) {
     z80_live.pc = static_cast<u16>(z80_live.pc - 1);
     z80_live.halted = 1;
-    z80_end_run();
-    return 4;
+    return z80_ends_run(4);
 }
 
 template <int OP, int R>
@@ -241,8 +239,8 @@ i32 jp(i32) {
     u16 at = static_cast<u16>(z80_live.pc - 1);
     u16 nn = z80_fetch_word();
     z80_live.pc = nn;
-    if (nn == static_cast<u16>(at - 3) && z80_live.window[nn] == OPCODE_LD_SP_NN) z80_end_run();
-    return 10;
+    const bool idle = nn == static_cast<u16>(at - 3) && z80_live.window[nn] == OPCODE_LD_SP_NN;
+    return idle ? z80_ends_run(10) : 10;
 }
 
 i32 out_n_a(i32) {

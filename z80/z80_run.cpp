@@ -4,20 +4,21 @@
 #include "z80_core.h"
 
 void z80_run_cycles(std::int32_t budget) {
-    const std::uint32_t done_before = z80_cycles_done;
     if (budget <= 0) return;
-    // Unsigned differences: budget - left cannot overflow however far the
-    // last instruction runs past the budget.
-    const std::uint32_t start = static_cast<std::uint32_t>(budget);
+    // The count is unsigned: it wraps modulo 2^32 and cannot overflow.
+    std::uint32_t done = z80_cycles_done;
     std::int32_t left = budget;
-    z80_live.run_ends = false;
     z80_live.free_forms = 0;
     do {
-        z80_cycles_done = done_before + (start - static_cast<std::uint32_t>(left));
+        z80_cycles_done = done;
         const std::uint8_t opcode = z80_fetch_opcode();
-        left -= z80_main_ops[opcode](left);
-    } while (left > 0 && !z80_live.run_ends);
-    z80_cycles_done = done_before + (start - static_cast<std::uint32_t>(left));
+        const std::int32_t spent = z80_main_ops[opcode](left);
+        const std::int32_t cycles = spent & Z80_CYCLES_MASK;
+        left -= cycles;
+        done += static_cast<std::uint32_t>(cycles);
+        if (spent & Z80_RUN_ENDS) break;
+    } while (left > 0);
+    z80_cycles_done = done;
 }
 
 int z80_raise_irq(std::uint8_t byte) {

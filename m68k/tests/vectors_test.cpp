@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 constexpr uint32_t SR_N = 0x8, SR_Z = 0x4, SR_V = 0x2, SR_C = 0x1;
@@ -29,7 +33,9 @@ struct difference {
     const char* reason;
 };
 
-// The named differences between this core and the vectors (the chip).
+// The named differences between this core and the vectors (the chip): each
+// row covers the vectors of one group (and opcode pattern) under a condition
+// and names the fields it does not compare.
 const difference differences[] = {
     {"ILLEGAL_LINEA", 0, 0, when::always, {FIELD_FRAME_PC | FIELD_CYCLES, 0},
      "the pushed pc is after the opcode word, and line 1010 costs 4 cycles, not 34"},
@@ -59,6 +65,9 @@ const difference differences[] = {
      "LINK A7 stores the decremented A7, where the chip stores the value before the decrement"},
 };
 
+// The vector groups whose instructions the core carries out. A new family
+// adds its groups here, and a row above for each behaviour it keeps on
+// purpose where the chip differs.
 const char* const groups[] = {
     "ADD.b", "ADD.w", "ADD.l", "ADDA.w", "ADDA.l", "ADDX.b", "ADDX.w", "ADDX.l",
     "SUB.b", "SUB.w", "SUB.l", "SUBA.w", "SUBA.l", "SUBX.b", "SUBX.w", "SUBX.l",
@@ -137,6 +146,15 @@ TEST(Vectors, DamagedFilesAreRefused)
     EXPECT_EQ(vectors.size(), 100u);
     EXPECT_FALSE(read_vector_file(path + ".missing", vectors, error));
     EXPECT_FALSE(read_vector_file(std::string(M68K_VECTOR_DIR) + "/LICENSE", vectors, error));
+
+    // A file cut inside a record.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = ::testing::TempDir() + "/m68k_cut_vectors.bin";
+    std::ofstream(cut, std::ios::binary).write(data.data(), 1000);
+    EXPECT_FALSE(read_vector_file(cut, vectors, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    std::remove(cut.c_str());
 }
 
 }  // namespace

@@ -230,6 +230,9 @@ TEST_F(cartridge_test, EmptyImageLeavesNoCartridge)
 {
     load(rom_with_idle());
     EXPECT_EQ(md_insert_cart(m, nullptr, 10), 1);
+    auto kept = std::make_unique<uint8_t[]>(4);  // refused images stay the caller's
+    EXPECT_EQ(md_insert_cart(m, kept.get(), 0), 1);
+    EXPECT_EQ(md_insert_cart(m, kept.get(), -2), 1);
     EXPECT_EQ(md_remove_cart(m), 0);
     EXPECT_EQ(md_remove_cart(m), 1);
     EXPECT_EQ(md_load_cart(m, nullptr, 0), 1);

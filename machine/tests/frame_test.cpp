@@ -120,6 +120,27 @@ TEST_F(frame_test, HorizontalInterruptNeedsItsEnableAndTheMask)
     EXPECT_TRUE(lines.empty());
 }
 
+TEST_F(frame_test, SteppingHoldsInterruptsBack)
+{
+    m->vdp.regs[VDP_REG_MODE1] = 0x10;
+    m->vdp.regs[VDP_REG_MODE2] = 0x20;
+    m->vdp.regs[VDP_REG_HINT] = 0;
+    m68k_state.irq_mask = 3;
+    watch({{TEST_RESULT, 1, WATCH_WRITE, 0, 0}});
+    // From the first H-int on the debugger single-steps without end: a step
+    // or pause request is always pending when a line raises its interrupts.
+    on_callback = [this](int32_t code) {
+        if (code == DEBUG_CODE_WATCH_WRITE)
+            lines.push_back(m->line);
+        m68k_state.irq_mask = 3;
+        debug_state.store(DEBUG_STEP_REQUEST);
+        return 0;
+    };
+    run_frames(1);
+    EXPECT_EQ(lines, std::vector<int32_t>{1});
+    EXPECT_GT(codes.size(), 100u) << "the steps went on all frame";
+}
+
 TEST_F(frame_test, RefusedVerticalInterruptIsLost)
 {
     m->vdp.regs[VDP_REG_MODE2] = 0x20;

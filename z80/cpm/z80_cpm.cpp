@@ -15,11 +15,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "z80.h"
 
@@ -77,22 +76,26 @@ bool parse_cycles(std::string_view text, std::uint64_t& out) {
 }
 
 bool load_program(const char* path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        std::fprintf(stderr, "z80_cpm: cannot open %s\n", path);
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) {
+        std::fprintf(stderr, "z80_cpm: %s is not a readable file\n", path);
         return false;
     }
-    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
         std::fprintf(stderr, "z80_cpm: cannot read %s\n", path);
         return false;
     }
-    if (data.size() > MAX_PROGRAM) {
-        std::fprintf(stderr, "z80_cpm: %s is %zu bytes, more than the %zu that fit\n", path, data.size(),
-                     MAX_PROGRAM);
+    if (size > MAX_PROGRAM) {
+        std::fprintf(stderr, "z80_cpm: %s is %ju bytes, more than the %zu that fit\n", path, size, MAX_PROGRAM);
         return false;
     }
-    std::memcpy(memory + LOAD_ADDRESS, data.data(), data.size());
+    std::ifstream in(path, std::ios::binary);
+    const auto length = static_cast<std::streamsize>(size);
+    if (!in || !in.read(reinterpret_cast<char*>(memory + LOAD_ADDRESS), length) || in.gcount() != length) {
+        std::fprintf(stderr, "z80_cpm: cannot read %s\n", path);
+        return false;
+    }
     return true;
 }
 

@@ -1,0 +1,10 @@
+; DD and FD before a byte without an indexed form: the prefix charges
+; nothing and the byte runs as an unprefixed instruction.
+		org 0
+		db 0xDD, 0x00			; 0000: NOP, 4
+		db 0xFD, 0xDD, 0x21, 0x34, 0x12	; 0002: LD IX,0x1234, 14
+		db 0xDD, 0xED, 0x44		; 0007: NEG, 8
+		db 0xFD, 0x78			; 000A: LD A,B, 4
+		db 0xFD, 0xCB, 0x00, 0x07	; 000C: nothing, 0
+		db 0xDD, 0x21, 0x78, 0x56	; 0010: LD IX,0x5678, 14
+		halt				; 0014
