@@ -114,8 +114,8 @@ vdp_setup:
 vdp_setup_end:
 
 palette:
-        | line 0: the sky, dark blue to pale
-        rgb 0,4,7; rgb 0,0,2; rgb 0,0,3; rgb 0,1,4; rgb 1,2,5; rgb 2,3,6; rgb 3,5,7; rgb 5,6,7
+        | line 0: the backdrop (blue-green), then the sky, dark blue to pale
+        rgb 0,2,7; rgb 0,0,2; rgb 0,0,3; rgb 0,1,4; rgb 1,2,5; rgb 2,3,6; rgb 3,5,7; rgb 5,6,7
         rgb 0,0,0; rgb 0,0,0; rgb 0,0,0; rgb 0,0,0; rgb 0,0,0; rgb 0,0,0; rgb 0,0,0; rgb 0,0,0
         | line 1: the ground
         rgb 0,0,0; rgb 0,6,1; rgb 0,4,0; rgb 4,2,1; rgb 3,1,0; rgb 0,0,0; rgb 0,0,0; rgb 0,0,0
