@@ -64,15 +64,15 @@ void draw_plane_cells(const vdp_state* v, uint32_t row_address, uint32_t column,
     solid_colours solid;
     if constexpr (Which == cells::all_solid)
         prepare_solid_colours(v, &solid);
-    const uint32_t* colours = Which == cells::all_solid ? solid.entry : v->palette;
+    const cell_source src = cell_source_of(v, Which == cells::all_solid ? solid.entry : v->palette);
     for (int32_t i = -1; i < cells; ++i, out += CELL * B, column = (column + 1) & column_mask) {
         if (YieldsToWindow && plane_a_cell_hidden(right, w2, i))
             continue;
-        const uint32_t name = vram_word(v, row_address + column * 2);
+        const uint32_t name = vram_word(src.vram, row_address + column * 2);
         if constexpr (Which == cells::all_solid)
-            draw_cell<B, true>(v, colours, out, name, fine);
+            draw_cell<B, true>(src, out, name, fine);
         else if ((Which == cells::high) == ((name & NAME_PRIORITY) != 0))
-            draw_cell<B, false>(v, v->palette, out, name, fine);
+            draw_cell<B, false>(src, out, name, fine);
     }
 }
 
@@ -103,10 +103,12 @@ void draw_window_cells(const vdp_state* v, uint32_t row_address, uint32_t row_wi
                        uint32_t fine, uint32_t priority)
 {
     uint8_t* out = v->line_out + static_cast<int32_t>(B) * (cells_start(v) + CELL * (from + 1));
+    const cell_source src = cell_source_of(v, v->palette);
     for (int32_t i = from; i < to; ++i, out += CELL * B) {
-        const uint32_t name = vram_word(v, row_address + ((2 * static_cast<uint32_t>(i)) & (2 * row_width - 2)));
+        const uint32_t name =
+            vram_word(src.vram, row_address + ((2 * static_cast<uint32_t>(i)) & (2 * row_width - 2)));
         if (((name & NAME_PRIORITY) != 0) == (priority != 0))
-            draw_cell<B, false>(v, v->palette, out, name, fine);
+            draw_cell<B, false>(src, out, name, fine);
     }
 }
 

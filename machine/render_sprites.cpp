@@ -27,7 +27,7 @@ void draw_sprite(vdp_state* v, const line_sprite& s)
         const int32_t cx = flipped ? right - CELL * c : left + CELL * c;
         if (cx <= -CELL || cx >= PICTURE_WIDTH)
             continue;
-        draw_cell<B, false>(v, v->palette, v->line_out + cx * static_cast<int32_t>(B),
+        draw_cell<B, false>(cell_source_of(v, v->palette), v->line_out + cx * static_cast<int32_t>(B),
                             sprite_cell_name(s.name, static_cast<uint32_t>(cell_row + c * s.height)),
                             static_cast<uint32_t>(s.row) & 7);
     }

@@ -21,16 +21,31 @@ constexpr uint32_t LAST_ROW = 7;
 constexpr uint32_t LAST_PIXEL = 7;
 constexpr uint32_t COLOURS_PER_LINE = 16;
 
+}  // namespace cells_detail
+
+// What the drawers of one pass read, taken from the VDP once per pass.
+struct cell_source {
+    const uint8_t* vram;
+    const uint32_t* palette;  // the converted palette, or a solid_colours table
+    bool double_tiles;        // 16-line tiles: the even rows of 64 bytes
+};
+
+inline cell_source cell_source_of(const vdp_state* v, const uint32_t* palette)
+{
+    return {v->vram, palette, (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE) != 0};
+}
+
+namespace cells_detail {
+
 // The row's 8 pixels, first pixel in the top nibble.
-inline uint32_t tile_row(const vdp_state* v, uint32_t name, uint32_t fine_row)
+inline uint32_t tile_row(const cell_source& src, uint32_t name, uint32_t fine_row)
 {
     if (name & NAME_VFLIP)
         fine_row = LAST_ROW - fine_row;
     const uint32_t tile = name & NAME_TILE;
-    const uint32_t address = (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
-                                 ? tile * TILE_BYTES_DOUBLE + fine_row * ROW_BYTES_DOUBLE
-                                 : tile * TILE_BYTES + fine_row * ROW_BYTES;
-    return vram_row(v, address);
+    const uint32_t address = src.double_tiles ? tile * TILE_BYTES_DOUBLE + fine_row * ROW_BYTES_DOUBLE
+                                              : tile * TILE_BYTES + fine_row * ROW_BYTES;
+    return vram_row(src.vram, address);
 }
 
 // The 8 pixels in reverse order: the bytes swapped, then the nibbles in
@@ -56,16 +71,14 @@ inline void prepare_solid_colours(const vdp_state* v, solid_colours* c)
         c->entry[i] = i % cells_detail::COLOURS_PER_LINE ? v->palette[i] : backdrop;
 }
 
-// `palette` is the VDP's converted palette for transparent cells, a
-// solid_colours table for solid ones.
 template <uint32_t B, bool Solid>
-inline void draw_cell(const vdp_state* v, const uint32_t* palette, uint8_t* out, uint32_t name, uint32_t fine_row)
+inline void draw_cell(const cell_source& src, uint8_t* out, uint32_t name, uint32_t fine_row)
 {
     using namespace cells_detail;
-    const uint32_t row = tile_row(v, name, fine_row);
+    const uint32_t row = tile_row(src, name, fine_row);
     if (!Solid && row == 0)
         return;
-    const uint32_t* colours = palette + ((name >> NAME_PALETTE_SHIFT) & 3) * COLOURS_PER_LINE;
+    const uint32_t* colours = src.palette + ((name >> NAME_PALETTE_SHIFT) & 3) * COLOURS_PER_LINE;
     const uint32_t pixels = (name & NAME_HFLIP) ? reversed_pixels(row) : row;
 #pragma GCC unroll 8
     for (uint32_t i = 0; i < 8; ++i) {

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 
 namespace {
@@ -17,6 +18,9 @@ struct picture_case {
     std::string rom;
     const char* options;
 };
+
+// Names the case in test listings.
+void PrintTo(const picture_case& c, std::ostream* os) { *os << c.name; }
 
 const picture_case CASES[] = {
     {"planes40", std::string(RENDER_PROGRAM_DIR) + "/render_planes40.bin", "--frames 3"},
