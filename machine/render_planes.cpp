@@ -50,7 +50,9 @@ uint32_t hscroll_entry(const vdp_state* v, int32_t line)
 }
 
 // Plane A gives way to the window: cell i is the window's when it lies in
-// the window's columns.
+// the window's columns. On the left the test is i + 1 < 2W while the window
+// draws i < 2W, so plane A still shows through the transparent pixels of
+// the window's last column.
 bool plane_a_cell_hidden(bool right, int32_t w2, int32_t i) { return right ? i >= w2 : i + 1 < w2; }
 
 // The cells of one plane row, from the extra cell (i = -1) on.
