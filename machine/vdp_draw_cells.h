@@ -9,6 +9,7 @@
 #include "vdp_draw.h"
 
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 
 namespace cells_detail {
@@ -67,8 +68,9 @@ struct solid_colours {
 inline void prepare_solid_colours(const vdp_state* v, solid_colours* c)
 {
     const uint32_t backdrop = v->palette[v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS];
-    for (uint32_t i = 0; i < VDP_PALETTE_SIZE; ++i)
-        c->entry[i] = i % cells_detail::COLOURS_PER_LINE ? v->palette[i] : backdrop;
+    std::memcpy(c->entry, v->palette, sizeof c->entry);
+    for (uint32_t line = 0; line < VDP_PALETTE_SIZE; line += cells_detail::COLOURS_PER_LINE)
+        c->entry[line] = backdrop;
 }
 
 template <uint32_t B, bool Solid>
