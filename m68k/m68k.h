@@ -1,0 +1,126 @@
+// The 68000 processor core: one process-wide processor state, the execute
+// loop with the debugger's state machine, and exception and interrupt entry.
+//
+// The machine drives the core through m68k_run_slice, m68k_cpu_reset and
+// m68k_set_irq_level; the bus reaches it through m68k_raise_exception; the
+// debugger exports read and write the state and the debugger words below.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+// The processor state. Every field is a 32-bit word, in this order.
+struct m68k_cpu_state {
+    uint32_t opcode_table_ready;  // 1 once the first reset has built the table
+    int32_t cycles_left;          // cycles left in the running slice (may end below 0)
+    uint32_t cpu_model;           // 1 = 68000, 2 = 68010, 4 = 68020; always 1 here
+    uint32_t data_reg[8];         // D0-D7
+    uint32_t addr_reg[8];         // A0-A7; A7 is the active stack pointer
+    uint32_t pc;                  // kept unmasked; masked when used as an address
+    uint32_t pc_history_next;     // ring index the next instruction writes
+    uint32_t pc_history[1024];    // addresses of the last 1024 instructions
+    uint32_t stack_ptr_bank[4];   // inactive stack pointers: [0] USP, [1] ISP, [3] MSP
+    uint32_t vbr;
+    uint32_t sfc;
+    uint32_t dfc;
+    uint32_t ir;                  // opcode word of the instruction being executed
+    uint32_t flag_t1;             // 0 or 0x8000
+    uint32_t flag_t0;             // 0 or 0x4000 (always 0 on the 68000)
+    uint32_t flag_s;              // 0 or 1
+    uint32_t flag_m;              // 0 or 2 (always 0 on the 68000)
+    uint32_t flag_x;              // non-zero = set
+    uint32_t flag_n;              // non-zero = set
+    uint32_t flag_nz;             // non-zero = Z clear, 0 = Z set
+    uint32_t flag_v;              // non-zero = set
+    uint32_t flag_c;              // non-zero = set
+    uint32_t irq_mask;            // 0-7
+    uint32_t irq_level;           // level the machine asserts during a raise
+    uint32_t stop_latch;          // set by STOP, cleared by exceptions and reset
+    int32_t owed_cycles;          // trap cycles taken off at the slice's end
+};
+
+extern m68k_cpu_state m68k_state;
+
+constexpr uint32_t M68K_HISTORY_SIZE = 1024;
+constexpr uint32_t M68K_MODEL_68000 = 1;
+
+// Debugger states: only these five values are ever stored.
+constexpr uint8_t DEBUG_RUNNING = 0x00;
+constexpr uint8_t DEBUG_HALTED = 0x01;
+constexpr uint8_t DEBUG_RUN_REQUEST = 0x40;
+constexpr uint8_t DEBUG_PAUSE_REQUEST = 0x80;
+constexpr uint8_t DEBUG_STEP_REQUEST = 0xC0;
+
+// Codes passed to the debug callback.
+constexpr int32_t DEBUG_CODE_PAUSED = 0x100;
+constexpr int32_t DEBUG_CODE_BREAK = 0x200;
+constexpr int32_t DEBUG_CODE_AUTO_SAVE = 0x201;
+constexpr int32_t DEBUG_CODE_EXCEPTION = 0x400;  // plus the vector
+constexpr int32_t DEBUG_CODE_WATCH_READ = 0x800;
+constexpr int32_t DEBUG_CODE_WATCH_WRITE = 0x801;
+
+constexpr uint32_t M68K_NO_BREAK = 0xFFFFFFFF;  // local_break_point when none is set
+
+// Break points: a list block is a signed count followed by that many records.
+constexpr uint16_t BREAK_COUNTER_ENABLE = 0x8000;
+constexpr uint16_t BREAK_AUTO_SAVE = 0x4000;
+
+struct break_point_record {
+    uint32_t address;
+    uint32_t break_enable;
+    uint16_t flags;
+    uint16_t break_counter;
+    uint16_t hit_count;
+    uint16_t reserved;
+};
+static_assert(sizeof(break_point_record) == 16);
+
+struct break_point_list {
+    int32_t count;
+    // count break_point_record follow
+};
+static_assert(sizeof(break_point_list) == 4 && alignof(break_point_record) == 4);
+
+inline break_point_record* break_point_records(break_point_list* list)
+{
+    return reinterpret_cast<break_point_record*>(list + 1);
+}
+
+// The host's callback: a DEBUG_CODE_* code and a parameter (always 0). Its
+// result matters only for exception reports (0 = do not take the exception).
+using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
+
+// Debugger words, shared with the exports' threads. The execute loop reads
+// debug_state with acquire loads (the exports' stores release what they
+// wrote while the processor was held) and changes it only by compare-exchange
+// from the value it read, so a request stored in between is never lost.
+extern std::atomic<uint8_t> debug_state;
+extern std::atomic<uint32_t> local_break_point;
+extern std::atomic<uint32_t> exception_debug;
+extern std::atomic<debug_callback_fn> debug_callback;
+// Replaced whole under the frame lock, which the execute loop also holds.
+extern break_point_list* break_points;
+
+// Runs the processor for a budget of cycles; returns the cycles counted as used.
+int32_t m68k_run_slice(int32_t budget);
+// Puts the processor into its reset state; the first call builds the opcode table.
+void m68k_cpu_reset();
+
+// Exception entries.
+void m68k_raise_exception(uint32_t vector);  // reported, cycles charged at once
+void m68k_enter_trap(uint32_t vector);       // not reported, cycles owed
+void m68k_report_trap(uint32_t vector);      // reports 5, 6, 7, 15 and 24, then enters
+void m68k_service_interrupt(uint32_t pending);
+void m68k_set_irq_level(uint32_t level);     // the machine's interrupt raise
+void m68k_set_sr(uint32_t value);
+void m68k_set_sm(uint32_t s, uint32_t m);
+
+// The status register composed from the flag words.
+inline uint32_t m68k_get_sr()
+{
+    const m68k_cpu_state& s = m68k_state;
+    return (s.flag_t1 ? 0x8000u : 0) | (s.flag_t0 ? 0x4000u : 0) | (s.flag_s ? 0x2000u : 0) |
+           (s.flag_m ? 0x1000u : 0) | ((s.irq_mask & 7) << 8) | (s.flag_x ? 0x10u : 0) |
+           (s.flag_n ? 0x8u : 0) | (s.flag_nz ? 0 : 0x4u) | (s.flag_v ? 0x2u : 0) |
+           (s.flag_c ? 0x1u : 0);
+}

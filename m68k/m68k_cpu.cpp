@@ -1,0 +1,240 @@
+// The processor state, the debugger words, reset and the execute loop with
+// the debugger's state machine.
+#include "m68k.h"
+#include "m68k_ops.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+m68k_cpu_state m68k_state;
+
+std::atomic<uint8_t> debug_state{DEBUG_RUNNING};
+std::atomic<uint32_t> local_break_point{M68K_NO_BREAK};
+std::atomic<uint32_t> exception_debug{0};
+std::atomic<debug_callback_fn> debug_callback{nullptr};
+break_point_list* break_points = nullptr;
+
+namespace {
+
+constexpr uint32_t HISTORY_INDEX_MASK = M68K_HISTORY_SIZE - 1;
+constexpr uint8_t TURN_BITS = 0xC0;
+constexpr uint8_t HALT_BIT = 0x01;
+constexpr uint32_t VDP_DATA_PORT = 0xC00000;
+constexpr uint32_t VDP_DATA_PORT_MASK = 0xFFFFFC;
+// The slice keeps cycles_left this far above the type's minimum, so that the
+// instruction run on a very negative budget cannot overflow it.
+constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
+
+enum class turn_action { fetch, stop, retry };
+
+// A report of the execute loop. The run-to address is one-shot whether or
+// not a callback is registered; without one there is nobody to call.
+void report(int32_t code)
+{
+    local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
+    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
+    if (callback)
+        callback(code, 0);
+}
+
+// After a report: the slice ends if the state, read again, has the halt bit.
+turn_action after_report()
+{
+    return (debug_state.load(std::memory_order_acquire) & HALT_BIT) ? turn_action::stop
+                                                                     : turn_action::fetch;
+}
+
+// Moves the state from what this turn read to `to`; a request stored by
+// another thread in between makes the turn start again on the new value.
+// Acquire and release order the registers an export wrote while the
+// processor was held (free on the usual hosts).
+bool transition(uint8_t from, uint8_t to)
+{
+    return debug_state.compare_exchange_strong(from, to, std::memory_order_acq_rel,
+                                               std::memory_order_acquire);
+}
+
+turn_action halt_and_report(uint8_t from, int32_t code)
+{
+    if (!transition(from, DEBUG_HALTED))
+        return turn_action::retry;
+    report(code);
+    return after_report();
+}
+
+// The run-to address and the break points compare 24-bit addresses, so code
+// reached through a sign-extended address still stops.
+inline bool same_address(uint32_t a, uint32_t b) { return ((a ^ b) & M68K_ADDRESS_MASK) == 0; }
+
+inline break_point_record* find_break_point(uint32_t pc)
+{
+    break_point_list* list = break_points;
+    if (!list || list->count <= 0)
+        return nullptr;
+    break_point_record* records = break_point_records(list);
+    for (int32_t i = 0; i < list->count; ++i)
+        if (records[i].break_enable && same_address(records[i].address, pc))
+            return &records[i];
+    return nullptr;
+}
+
+turn_action break_test(uint8_t state)
+{
+    const uint32_t pc = m68k_state.pc;
+    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
+    if (run_to != M68K_NO_BREAK && same_address(run_to, pc))
+        return halt_and_report(state, DEBUG_CODE_BREAK);
+    break_point_record* record = find_break_point(pc);
+    if (!record)
+        return turn_action::fetch;
+    if (record->flags & BREAK_COUNTER_ENABLE) {
+        record->hit_count = static_cast<uint16_t>(record->hit_count + 1);
+        if (record->hit_count < record->break_counter)
+            return turn_action::fetch;
+        record->hit_count = 0;
+    }
+    if (record->flags & BREAK_AUTO_SAVE) {
+        report(DEBUG_CODE_AUTO_SAVE);
+        return after_report();
+    }
+    return halt_and_report(state, DEBUG_CODE_BREAK);
+}
+
+// One turn of the state machine, starting from the value the loop read.
+turn_action turn(uint8_t state)
+{
+    for (;;) {
+        turn_action action = turn_action::retry;
+        switch (state & TURN_BITS) {
+        case DEBUG_RUNNING:
+            action = break_test(state);
+            break;
+        case DEBUG_RUN_REQUEST:
+            action = transition(state, DEBUG_RUNNING) ? turn_action::fetch : turn_action::retry;
+            break;
+        case DEBUG_PAUSE_REQUEST:
+            action = halt_and_report(state, DEBUG_CODE_PAUSED);
+            break;
+        default:  // DEBUG_STEP_REQUEST: one instruction, then pause
+            action = transition(state, DEBUG_PAUSE_REQUEST) ? turn_action::fetch : turn_action::retry;
+            break;
+        }
+        if (action != turn_action::retry)
+            return action;
+        state = debug_state.load(std::memory_order_acquire);
+    }
+}
+
+// Whether this turn needs the slow path: a request, or a break test that
+// may fire. The plain scan stays inline; counting and reporting do not.
+inline bool turn_needed(uint8_t state)
+{
+    if (state & TURN_BITS)
+        return true;
+    const uint32_t pc = m68k_state.pc;
+    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
+    if (run_to != M68K_NO_BREAK && same_address(run_to, pc))
+        return true;
+    return break_points && find_break_point(pc);
+}
+
+inline uint32_t fetch_opcode(uint32_t a)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (!m)
+        return 0;
+    if (a & 1)
+        m68k_raise_exception(M68K_VEC_ADDRESS_ERROR);
+    if ((a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT)
+        return vdp_read_data(md_machine_vdp(m));
+    return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) |
+           md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
+}
+
+inline void execute_one()
+{
+    m68k_cpu_state& s = m68k_state;
+    const uint32_t pc = s.pc;
+    s.pc_history[s.pc_history_next] = pc;
+    s.pc_history_next = (s.pc_history_next + 1) & HISTORY_INDEX_MASK;
+    s.pc = pc + 2;
+    const uint32_t op = fetch_opcode(pc & M68K_ADDRESS_MASK);
+    s.ir = op;
+    opcode_table[op]();
+}
+
+int32_t clamp32(int64_t v)
+{
+    return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
+}
+
+}  // namespace
+
+uint32_t m68k_fetch_word(uint32_t a)
+{
+    a &= M68K_ADDRESS_MASK;
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (!m)
+        return 0;
+    if ((a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT)
+        return vdp_read_data(md_machine_vdp(m));
+    return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) |
+           md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
+}
+
+int32_t m68k_run_slice(int32_t budget)
+{
+    m68k_cpu_state& s = m68k_state;
+    if ((debug_state.load(std::memory_order_acquire) & (HALT_BIT | DEBUG_RUN_REQUEST)) == HALT_BIT) {
+        s.cycles_left = 0;
+        return budget;
+    }
+    // A budget near the type's minimum runs from the floor; the shift is
+    // given back when the slice counts what it used.
+    const int64_t start = static_cast<int64_t>(budget) - s.owed_cycles;
+    const int64_t shift = std::max<int64_t>(CYCLES_FLOOR - start, 0);
+    s.cycles_left = static_cast<int32_t>(start + shift);
+    s.owed_cycles = 0;
+    do {
+        const uint8_t state = debug_state.load(std::memory_order_acquire);
+        if (turn_needed(state) && turn(state) == turn_action::stop) {
+            s.cycles_left = 0;
+            return budget;
+        }
+        execute_one();
+    } while (s.cycles_left > 0);
+    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles - shift;
+    s.owed_cycles = 0;
+    s.cycles_left = clamp32(left);
+    return clamp32(static_cast<int64_t>(budget) - left);
+}
+
+void m68k_cpu_reset()
+{
+    m68k_cpu_state& s = m68k_state;
+    s.pc_history_next = 0;
+    std::memset(s.pc_history, 0, sizeof s.pc_history);
+    std::memset(s.data_reg, 0, sizeof s.data_reg);
+    std::memset(s.addr_reg, 0, sizeof s.addr_reg);
+    debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_release);
+    local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
+    s.stop_latch = 0;
+    s.irq_level = 0;
+    s.flag_t0 = 0;
+    s.flag_t1 = 0;
+    s.flag_s = 1;
+    s.flag_m = 0;
+    s.irq_mask = 7;
+    s.vbr = 0;
+    s.addr_reg[7] = (static_cast<uint32_t>(md_read_word(0)) << 16) | md_read_word(2);
+    s.pc = (static_cast<uint32_t>(md_read_word(4)) << 16) | md_read_word(6);
+    s.cycles_left = 0;
+    if (s.cpu_model == 0)
+        s.cpu_model = M68K_MODEL_68000;
+    if (!s.opcode_table_ready) {
+        m68k_build_opcode_table();
+        s.opcode_table_ready = 1;
+    }
+}

@@ -1,0 +1,574 @@
+// What every instruction handler shares: the opcode list entries and how a
+// family contributes them, memory and instruction-stream access, effective
+// addresses specialised by mode and size at compile time, their cycle costs,
+// flag helpers and the condition tests.
+//
+// A handler takes no arguments and returns nothing. It is entered with pc at
+// the word after the opcode, decodes register numbers from m68k_state.ir,
+// reads its extension words as it forms its operands, and charges its cycles
+// with m68k_charge. A handler that raises an exception instead of completing
+// returns at once and charges nothing of its own.
+//
+// A family lives in m68k/ops_<family>.cpp and defines
+//     void m68k_ops_<family>(m68k_opcode_sink& sink);
+// which adds its entries with m68k_add_opcode (or m68k_add_opcodes for a
+// null-terminated array); opcode_list.cpp calls every family's function.
+#pragma once
+
+#include "m68k.h"
+#include "m68k_bus.h"
+
+#include <bit>
+#include <cstdint>
+#include <utility>
+
+using m68k_handler = void (*)();
+
+// One element of the opcode list: the handler serves every opcode word w with
+// (w & mask) == match. mask_bits is the number of bits set in mask.
+struct m68k_opcode_entry {
+    m68k_handler handler;
+    uint32_t mask_bits;
+    uint32_t mask;
+    uint32_t match;
+};
+
+// Where the families put their entries (opcode_list.cpp owns the storage).
+// Entries beyond the capacity are dropped; the table test catches that.
+struct m68k_opcode_sink {
+    m68k_opcode_entry* entries;
+    uint32_t capacity;
+    uint32_t count;
+};
+
+// Room for every family's entries with a wide margin.
+constexpr uint32_t M68K_OPCODE_LIST_CAPACITY = 4096;
+
+void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask, uint32_t match);
+void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_terminated);
+
+constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint32_t match)
+{
+    return {handler, static_cast<uint32_t>(std::popcount(mask)), mask, match};
+}
+
+// The table and its build.
+extern m68k_handler opcode_table[65536];
+void m68k_build_opcode_table();
+int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
+// The writable list after the build (sorted), for tests and tools.
+extern m68k_opcode_entry opcode_list[];
+uint32_t m68k_opcode_list_count();
+// Fills opcode_list from every family; returns the entry count.
+uint32_t m68k_collect_opcode_list();
+
+// The handler of ILLEGAL, also every unassigned opcode's handler.
+void m68k_op_illegal();
+
+// LEA handlers that also serve MOVEA forms of the same effect and cost:
+// LEA (An),Am = MOVEA.L An,Am; LEA abs.W,Am = MOVEA.W #imm,Am;
+// LEA abs.L,Am = MOVEA.L #imm,Am.
+void m68k_op_lea_ai();
+void m68k_op_lea_aw();
+void m68k_op_lea_al();
+
+// Exception reports made inline by CHK and TRAPV: with reports on and a
+// callback registered, halts, clears the run-to address and asks the
+// debugger; returns 0 when the debugger cancels the exception, else 1.
+int m68k_report_exception(uint32_t vector);
+
+// ---------------------------------------------------------------------------
+// Cycles
+
+[[gnu::always_inline]] inline void m68k_charge(int32_t cycles) { m68k_state.cycles_left -= cycles; }
+
+// ---------------------------------------------------------------------------
+// Sizes
+
+constexpr int M68K_BYTE = 1;
+constexpr int M68K_WORD = 2;
+constexpr int M68K_LONG = 4;
+
+template <int S>
+constexpr uint32_t m68k_size_mask = S == M68K_BYTE ? 0xFFu : S == M68K_WORD ? 0xFFFFu : 0xFFFFFFFFu;
+template <int S>
+constexpr uint32_t m68k_sign_bit = S == M68K_BYTE ? 0x80u : S == M68K_WORD ? 0x8000u : 0x80000000u;
+
+// Sign extension of the low byte or word to 32 bits, in unsigned arithmetic.
+template <int S>
+constexpr uint32_t m68k_sign_extend(uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(v & 0xFF)));
+    else if constexpr (S == M68K_WORD)
+        return static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(v & 0xFFFF)));
+    else
+        return v;
+}
+
+// Replaces the low S bytes of a register and keeps the rest.
+template <int S>
+[[gnu::always_inline]] inline void m68k_store(uint32_t& reg, uint32_t v)
+{
+    reg = (reg & ~m68k_size_mask<S>) | (v & m68k_size_mask<S>);
+}
+
+// ---------------------------------------------------------------------------
+// Bus access. Every address is masked to 24 bits (the core always runs the
+// 68000 model); registers keep their full 32 bits.
+
+constexpr uint32_t M68K_ADDRESS_MASK = 0xFFFFFF;
+
+[[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    return m ? md_read_byte(m, a & M68K_ADDRESS_MASK) : 0;
+}
+
+[[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a) { return md_read_word(a & M68K_ADDRESS_MASK); }
+
+[[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
+{
+    uint32_t high = m68k_read_16(a);
+    return (high << 16) | m68k_read_16(a + 2);
+}
+
+[[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (m)
+        md_write_byte(m, a & M68K_ADDRESS_MASK, static_cast<uint8_t>(v));
+}
+
+[[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (m)
+        md_write_word(m, a & M68K_ADDRESS_MASK, static_cast<uint16_t>(v));
+}
+
+[[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
+{
+    m68k_write_16(a, v >> 16);
+    m68k_write_16(a + 2, v & 0xFFFF);
+}
+
+template <int S>
+[[gnu::always_inline]] inline uint32_t m68k_read(uint32_t a)
+{
+    if constexpr (S == M68K_BYTE)
+        return m68k_read_8(a);
+    else if constexpr (S == M68K_WORD)
+        return m68k_read_16(a);
+    else
+        return m68k_read_long(a);
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_write(uint32_t a, uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        m68k_write_8(a, v);
+    else if constexpr (S == M68K_WORD)
+        m68k_write_16(a, v);
+    else
+        m68k_write_long(a, v);
+}
+
+// A word read with the opcode fetch's conventions: byte reads (so the read
+// watch points see them), the VDP data port read inline, no address-error
+// test of its own, 0 with no machine.
+uint32_t m68k_fetch_word(uint32_t a);
+
+// Pushes and pops on the active stack (A7).
+[[gnu::always_inline]] inline void m68k_push_16(uint32_t v)
+{
+    m68k_state.addr_reg[7] -= 2;
+    m68k_write_16(m68k_state.addr_reg[7], v);
+}
+[[gnu::always_inline]] inline void m68k_push_32(uint32_t v)
+{
+    m68k_state.addr_reg[7] -= 4;
+    m68k_write_long(m68k_state.addr_reg[7], v);
+}
+[[gnu::always_inline]] inline uint32_t m68k_pop_16()
+{
+    uint32_t a = m68k_state.addr_reg[7];
+    uint32_t v = m68k_read_16(a);
+    m68k_state.addr_reg[7] = a + 2;
+    return v;
+}
+[[gnu::always_inline]] inline uint32_t m68k_pop_32()
+{
+    uint32_t a = m68k_state.addr_reg[7];
+    uint32_t v = m68k_read_long(a);
+    m68k_state.addr_reg[7] = a + 4;
+    return v;
+}
+
+// ---------------------------------------------------------------------------
+// Instruction stream. The pc moves before the read, so an address error the
+// read raises pushes the address after the extension word.
+
+[[gnu::always_inline]] inline uint32_t m68k_read_imm_16()
+{
+    uint32_t a = m68k_state.pc;
+    m68k_state.pc = a + 2;
+    return m68k_read_16(a);
+}
+
+[[gnu::always_inline]] inline uint32_t m68k_read_imm_32()
+{
+    uint32_t a = m68k_state.pc;
+    m68k_state.pc = a + 4;
+    return m68k_read_long(a);
+}
+
+// The low byte of the extension word, read as a byte (no address-error test).
+[[gnu::always_inline]] inline uint32_t m68k_read_imm_8()
+{
+    uint32_t a = m68k_state.pc;
+    m68k_state.pc = a + 2;
+    return m68k_read_8(a + 1);
+}
+
+template <int S>
+[[gnu::always_inline]] inline uint32_t m68k_read_imm()
+{
+    if constexpr (S == M68K_BYTE)
+        return m68k_read_imm_8();
+    else if constexpr (S == M68K_WORD)
+        return m68k_read_imm_16();
+    else
+        return m68k_read_imm_32();
+}
+
+// ---------------------------------------------------------------------------
+// Registers named by opcode fields (Shift 0: bits 2-0; Shift 9: bits 11-9).
+
+template <int Shift>
+[[gnu::always_inline]] inline uint32_t& m68k_dreg()
+{
+    return m68k_state.data_reg[(m68k_state.ir >> Shift) & 7];
+}
+template <int Shift>
+[[gnu::always_inline]] inline uint32_t& m68k_areg()
+{
+    return m68k_state.addr_reg[(m68k_state.ir >> Shift) & 7];
+}
+
+// The brief index extension word: base + d8 + Xn (word sign-extended or long).
+[[gnu::always_inline]] inline uint32_t m68k_ea_index_from(uint32_t base)
+{
+    uint32_t ext = m68k_read_imm_16();
+    uint32_t n = (ext >> 12) & 7;
+    uint32_t xn = (ext & 0x8000) ? m68k_state.addr_reg[n] : m68k_state.data_reg[n];
+    if (!(ext & 0x0800))
+        xn = m68k_sign_extend<M68K_WORD>(xn);
+    return base + m68k_sign_extend<M68K_BYTE>(ext) + xn;
+}
+inline uint32_t m68k_ea_index() { return m68k_ea_index_from(m68k_areg<0>()); }
+inline uint32_t m68k_ea_index_dest() { return m68k_ea_index_from(m68k_areg<9>()); }
+inline uint32_t m68k_ea_pc_index() { return m68k_ea_index_from(m68k_state.pc); }
+
+// ---------------------------------------------------------------------------
+// Effective-address modes. pi7 and pd7 are the byte forms of (A7)+ and -(A7),
+// which step A7 by 2; they have handlers and list entries of their own.
+
+enum class m68k_ea {
+    dn, an, ai, pi, pd, di, ix, aw, al, pcdi, pcix, imm, pi7, pd7
+};
+
+template <m68k_ea... Ms>
+struct m68k_ea_list {};
+
+// Calls f.template operator()<M>() for every mode of the list.
+template <typename F, m68k_ea... Ms>
+inline void m68k_for_each(m68k_ea_list<Ms...>, F&& f)
+{
+    (f.template operator()<Ms>(), ...);
+}
+
+using m68k_all_modes = m68k_ea_list<m68k_ea::dn, m68k_ea::an, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
+                                    m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
+                                    m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
+using m68k_data_modes = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
+                                     m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
+                                     m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
+using m68k_memory_alterable_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
+                                                 m68k_ea::ix, m68k_ea::aw, m68k_ea::al>;
+using m68k_data_alterable_modes = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
+                                               m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al>;
+using m68k_control_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::di, m68k_ea::ix, m68k_ea::aw,
+                                        m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix>;
+using m68k_a7_byte_modes = m68k_ea_list<m68k_ea::pi7, m68k_ea::pd7>;
+
+// The 6-bit mode/register field of a mode, at bits 5-0: which bits the mode
+// fixes and their values (register-specific modes fix the register too).
+constexpr uint32_t m68k_ea_field_mask(m68k_ea m)
+{
+    switch (m) {
+    case m68k_ea::dn: case m68k_ea::an: case m68k_ea::ai: case m68k_ea::pi:
+    case m68k_ea::pd: case m68k_ea::di: case m68k_ea::ix:
+        return 0x38;
+    default:
+        return 0x3F;
+    }
+}
+constexpr uint32_t m68k_ea_field_match(m68k_ea m)
+{
+    switch (m) {
+    case m68k_ea::dn: return 0x00;
+    case m68k_ea::an: return 0x08;
+    case m68k_ea::ai: return 0x10;
+    case m68k_ea::pi: return 0x18;
+    case m68k_ea::pd: return 0x20;
+    case m68k_ea::di: return 0x28;
+    case m68k_ea::ix: return 0x30;
+    case m68k_ea::aw: return 0x38;
+    case m68k_ea::al: return 0x39;
+    case m68k_ea::pcdi: return 0x3A;
+    case m68k_ea::pcix: return 0x3B;
+    case m68k_ea::imm: return 0x3C;
+    case m68k_ea::pi7: return 0x1F;
+    case m68k_ea::pd7: return 0x27;
+    }
+    return 0;
+}
+// The same field in MOVE's destination layout: register in bits 11-9, mode in 8-6.
+constexpr uint32_t m68k_ea_dest_bits(uint32_t field)
+{
+    return ((field & 7) << 9) | ((field & 0x38) << 3);
+}
+
+// Effective-address calculation time (the word column serves .B and .W).
+template <m68k_ea M, int S>
+constexpr int32_t m68k_ea_cycles()
+{
+    constexpr bool l = S == M68K_LONG;
+    switch (M) {
+    case m68k_ea::dn: case m68k_ea::an: return 0;
+    case m68k_ea::ai: case m68k_ea::pi: case m68k_ea::pi7: return l ? 8 : 4;
+    case m68k_ea::pd: case m68k_ea::pd7: return l ? 10 : 6;
+    case m68k_ea::di: case m68k_ea::aw: case m68k_ea::pcdi: return l ? 12 : 8;
+    case m68k_ea::ix: case m68k_ea::pcix: return l ? 14 : 10;
+    case m68k_ea::al: return l ? 16 : 12;
+    case m68k_ea::imm: return l ? 8 : 4;
+    }
+    return 0;
+}
+
+template <m68k_ea M>
+constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
+
+// The address register step of a mode at a size.
+template <m68k_ea M, int S>
+constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u : static_cast<uint32_t>(S);
+
+// Forms the address of a memory mode: reads its extension words and steps
+// its register. Shift selects the register field (0 or MOVE's 9). The result
+// is unmasked.
+template <m68k_ea M, int S, int Shift = 0>
+[[gnu::always_inline]] inline uint32_t m68k_ea_address()
+{
+    static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
+    if constexpr (M == m68k_ea::ai) {
+        return m68k_areg<Shift>();
+    } else if constexpr (M == m68k_ea::pi || M == m68k_ea::pi7) {
+        uint32_t& r = M == m68k_ea::pi7 ? m68k_state.addr_reg[7] : m68k_areg<Shift>();
+        uint32_t a = r;
+        r = a + m68k_ea_step<M, S>;
+        return a;
+    } else if constexpr (M == m68k_ea::pd || M == m68k_ea::pd7) {
+        uint32_t& r = M == m68k_ea::pd7 ? m68k_state.addr_reg[7] : m68k_areg<Shift>();
+        r -= m68k_ea_step<M, S>;
+        return r;
+    } else if constexpr (M == m68k_ea::di) {
+        uint32_t base = m68k_areg<Shift>();
+        return base + m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
+    } else if constexpr (M == m68k_ea::ix) {
+        return m68k_ea_index_from(m68k_areg<Shift>());
+    } else if constexpr (M == m68k_ea::aw) {
+        return m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
+    } else if constexpr (M == m68k_ea::al) {
+        return m68k_read_imm_32();
+    } else if constexpr (M == m68k_ea::pcdi) {
+        uint32_t base = m68k_state.pc;
+        return base + m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
+    } else {
+        static_assert(M == m68k_ea::pcix);
+        return m68k_ea_pc_index();
+    }
+}
+
+// Reads a source operand (masked to its size): registers give their low
+// bytes, #imm comes from the instruction stream, memory is formed and read.
+template <m68k_ea M, int S, int Shift = 0>
+[[gnu::always_inline]] inline uint32_t m68k_ea_read()
+{
+    if constexpr (M == m68k_ea::dn)
+        return m68k_dreg<Shift>() & m68k_size_mask<S>;
+    else if constexpr (M == m68k_ea::an)
+        return m68k_areg<Shift>() & m68k_size_mask<S>;
+    else if constexpr (M == m68k_ea::imm)
+        return m68k_read_imm<S>();
+    else
+        return m68k_read<S>(m68k_ea_address<M, S, Shift>());
+}
+
+// Forms a destination and writes it without reading it first. A data
+// register keeps its bits above the size.
+template <m68k_ea M, int S, int Shift = 0>
+[[gnu::always_inline]] inline void m68k_ea_write(uint32_t v)
+{
+    static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
+    if constexpr (M == m68k_ea::dn)
+        m68k_store<S>(m68k_dreg<Shift>(), v);
+    else
+        m68k_write<S>(m68k_ea_address<M, S, Shift>(), v);
+}
+
+// A read-modify-write operand: the address is formed once, on construction;
+// read and write then use it.
+template <m68k_ea M, int S, int Shift = 0>
+struct m68k_operand {
+    static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
+    uint32_t address;
+
+    [[gnu::always_inline]] m68k_operand()
+    {
+        if constexpr (M == m68k_ea::dn)
+            address = (m68k_state.ir >> Shift) & 7;
+        else
+            address = m68k_ea_address<M, S, Shift>();
+    }
+    [[gnu::always_inline]] uint32_t read() const
+    {
+        if constexpr (M == m68k_ea::dn)
+            return m68k_state.data_reg[address] & m68k_size_mask<S>;
+        else
+            return m68k_read<S>(address);
+    }
+    [[gnu::always_inline]] void write(uint32_t v) const
+    {
+        if constexpr (M == m68k_ea::dn)
+            m68k_store<S>(m68k_state.data_reg[address], v);
+        else
+            m68k_write<S>(address, v);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Flags. Any non-zero word means set; flag_nz holds the inverse of Z. Readers
+// turn each word into set/clear on its own before combining.
+
+// N and the not-zero word from a result, V and C cleared (moves, logic).
+template <int S>
+[[gnu::always_inline]] inline void m68k_set_nz_clear_vc(uint32_t r)
+{
+    m68k_state.flag_n = r & m68k_sign_bit<S>;
+    m68k_state.flag_nz = r & m68k_size_mask<S>;
+    m68k_state.flag_v = 0;
+    m68k_state.flag_c = 0;
+}
+
+// Flags of an addition r = d + s (+ x) and of a subtraction r = d - s (- x),
+// all three values masked to the size. V and C hold the sign bit in place or
+// 0; X receives C. The not-zero word is the result itself.
+template <int S>
+[[gnu::always_inline]] inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    constexpr uint32_t m = m68k_sign_bit<S>;
+    m68k_state.flag_n = r & m;
+    m68k_state.flag_nz = r;
+    m68k_state.flag_v = ((~(s | d) & r) | (~r & s & d)) & m;
+    m68k_state.flag_c = m68k_state.flag_x = (((s | d) & ~r) | (s & d)) & m;
+}
+
+// The subtraction rule without X, as the compares use it.
+template <int S>
+[[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    constexpr uint32_t m = m68k_sign_bit<S>;
+    m68k_state.flag_n = r & m;
+    m68k_state.flag_nz = r;
+    m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
+    m68k_state.flag_c = (((r | s) & ~d) | (r & s)) & m;
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    m68k_cmp_flags<S>(s, d, r);
+    m68k_state.flag_x = m68k_state.flag_c;
+}
+
+// The condition codes from the low five bits of a word (MOVE to CCR, RTR).
+[[gnu::always_inline]] inline void m68k_set_ccr(uint32_t v)
+{
+    m68k_state.flag_x = v & 0x10;
+    m68k_state.flag_n = v & 0x08;
+    m68k_state.flag_nz = (v & 0x04) ? 0 : 1;
+    m68k_state.flag_v = v & 0x02;
+    m68k_state.flag_c = v & 0x01;
+}
+
+// The sixteen conditions, compiled into each handler.
+template <int CC>
+[[gnu::always_inline]] inline bool m68k_condition()
+{
+    const m68k_cpu_state& s = m68k_state;
+    const bool c = s.flag_c != 0, z = s.flag_nz == 0, n = s.flag_n != 0, v = s.flag_v != 0;
+    static_assert(CC >= 0 && CC < 16);
+    switch (CC) {
+    case 0x0: return true;
+    case 0x1: return false;
+    case 0x2: return !c && !z;
+    case 0x3: return c || z;
+    case 0x4: return !c;
+    case 0x5: return c;
+    case 0x6: return !z;
+    case 0x7: return z;
+    case 0x8: return !v;
+    case 0x9: return v;
+    case 0xA: return !n;
+    case 0xB: return n;
+    case 0xC: return n == v;
+    case 0xD: return n != v;
+    case 0xE: return !z && n == v;
+    default: return z || n != v;
+    }
+}
+
+// Calls f.template operator()<CC>() for the conditions First..15.
+template <int First = 0, typename F>
+inline void m68k_for_each_condition(F&& f)
+{
+    [&]<int... Is>(std::integer_sequence<int, Is...>) {
+        (f.template operator()<First + Is>(), ...);
+    }(std::make_integer_sequence<int, 16 - First>{});
+}
+
+// The privilege test of the privileged forms: raises vector 8 in user mode.
+// Returns 1 when the handler may go on.
+inline int m68k_check_supervisor()
+{
+    if (m68k_state.flag_s)
+        return 1;
+    m68k_raise_exception(8);
+    return 0;
+}
+
+// Exception vectors raised by name.
+constexpr uint32_t M68K_VEC_ADDRESS_ERROR = 3;
+constexpr uint32_t M68K_VEC_ILLEGAL = 4;
+constexpr uint32_t M68K_VEC_ZERO_DIVIDE = 5;
+constexpr uint32_t M68K_VEC_CHK = 6;
+constexpr uint32_t M68K_VEC_TRAPV = 7;
+constexpr uint32_t M68K_VEC_PRIVILEGE = 8;
+constexpr uint32_t M68K_VEC_LINE_A = 10;
+constexpr uint32_t M68K_VEC_LINE_F = 11;
+constexpr uint32_t M68K_VEC_UNINITIALISED = 15;
+constexpr uint32_t M68K_VEC_SPURIOUS = 24;
+constexpr uint32_t M68K_VEC_AUTOVECTOR = 24;  // plus the level
+constexpr uint32_t M68K_VEC_TRAP = 32;        // plus the trap number

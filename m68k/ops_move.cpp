@@ -1,0 +1,100 @@
+// MOVE, MOVEA and MOVEQ.
+#include "m68k_ops.h"
+
+namespace {
+
+constexpr uint32_t MOVE_SIZE_BITS[5] = {0, 0x1000, 0x3000, 0, 0x2000};  // by operand size
+constexpr uint32_t LINE_MASK = 0xF000;
+
+// A destination costs what the mode costs to read, except -(An), which costs
+// what (An) costs.
+template <m68k_ea M, int S>
+constexpr int32_t move_dest_cycles()
+{
+    if constexpr (M == m68k_ea::pd || M == m68k_ea::pd7)
+        return m68k_ea_cycles<m68k_ea::ai, S>();
+    else
+        return m68k_ea_cycles<M, S>();
+}
+
+// The source is read first (its extension words first), then the destination
+// is formed and written.
+template <int S, m68k_ea Src, m68k_ea Dst>
+void op_move()
+{
+    const uint32_t v = m68k_ea_read<Src, S, 0>();
+    m68k_ea_write<Dst, S, 9>(v);
+    m68k_set_nz_clear_vc<S>(v);
+    m68k_charge(4 + m68k_ea_cycles<Src, S>() + move_dest_cycles<Dst, S>());
+}
+
+template <int S, m68k_ea Src>
+void op_movea()
+{
+    const uint32_t v = m68k_ea_read<Src, S, 0>();
+    m68k_areg<9>() = m68k_sign_extend<S>(v);
+    m68k_charge(4 + m68k_ea_cycles<Src, S>());
+}
+
+void op_moveq()
+{
+    const uint32_t v = m68k_sign_extend<M68K_BYTE>(m68k_state.ir);
+    m68k_dreg<9>() = v;
+    m68k_state.flag_n = v & 0x80000000u;
+    m68k_state.flag_nz = v;
+    m68k_state.flag_v = 0;
+    m68k_state.flag_c = 0;
+    m68k_charge(4);
+}
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+void add_move(m68k_opcode_sink& sink)
+{
+    const uint32_t mask = LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
+    const uint32_t match = MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) |
+                           m68k_ea_dest_bits(m68k_ea_field_match(Dst));
+    m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);
+}
+
+using move_dest_modes = m68k_data_alterable_modes;
+
+template <int S, typename Sources, typename Dests>
+void add_move_grid(m68k_opcode_sink& sink, Sources sources, Dests dests)
+{
+    m68k_for_each(sources, [&]<m68k_ea Src>() {
+        m68k_for_each(dests, [&]<m68k_ea Dst>() { add_move<S, Src, Dst>(sink); });
+    });
+}
+
+template <int S>
+void add_movea(m68k_opcode_sink& sink)
+{
+    m68k_for_each(m68k_all_modes{}, [&]<m68k_ea Src>() {
+        m68k_handler h = &op_movea<S, Src>;
+        // These three share the LEA handler of the same effect and cost.
+        if constexpr (S == M68K_LONG && Src == m68k_ea::an)
+            h = &m68k_op_lea_ai;
+        else if constexpr (S == M68K_WORD && Src == m68k_ea::imm)
+            h = &m68k_op_lea_aw;
+        else if constexpr (S == M68K_LONG && Src == m68k_ea::imm)
+            h = &m68k_op_lea_al;
+        m68k_add_opcode(sink, h, LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
+                        MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src));
+    });
+}
+
+}  // namespace
+
+void m68k_ops_move(m68k_opcode_sink& sink)
+{
+    using a7 = m68k_a7_byte_modes;
+    add_move_grid<M68K_BYTE>(sink, m68k_data_modes{}, move_dest_modes{});
+    add_move_grid<M68K_BYTE>(sink, a7{}, move_dest_modes{});
+    add_move_grid<M68K_BYTE>(sink, m68k_data_modes{}, a7{});
+    add_move_grid<M68K_BYTE>(sink, a7{}, a7{});
+    add_move_grid<M68K_WORD>(sink, m68k_all_modes{}, move_dest_modes{});
+    add_move_grid<M68K_LONG>(sink, m68k_all_modes{}, move_dest_modes{});
+    add_movea<M68K_WORD>(sink);
+    add_movea<M68K_LONG>(sink);
+    m68k_add_opcode(sink, &op_moveq, 0xF100, 0x7000);
+}
