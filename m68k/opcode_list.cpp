@@ -7,6 +7,7 @@
 void m68k_ops_move(m68k_opcode_sink& sink);
 void m68k_ops_control(m68k_opcode_sink& sink);
 void m68k_ops_system(m68k_opcode_sink& sink);
+void m68k_ops_logic(m68k_opcode_sink& sink);
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr family_fn families[] = {
     m68k_ops_move,
     m68k_ops_control,
     m68k_ops_system,
+    m68k_ops_logic,
 };
 
 // Room for every family with margin; the terminating entry stays null.
