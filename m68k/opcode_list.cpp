@@ -8,6 +8,7 @@ void m68k_ops_move(m68k_opcode_sink& sink);
 void m68k_ops_control(m68k_opcode_sink& sink);
 void m68k_ops_system(m68k_opcode_sink& sink);
 void m68k_ops_logic(m68k_opcode_sink& sink);
+void m68k_ops_shift(m68k_opcode_sink& sink);
 
 namespace {
 
@@ -18,6 +19,7 @@ constexpr family_fn families[] = {
     m68k_ops_control,
     m68k_ops_system,
     m68k_ops_logic,
+    m68k_ops_shift,
 };
 
 // Room for every family with margin; the terminating entry stays null.
