@@ -10,6 +10,7 @@ void m68k_ops_system(m68k_opcode_sink& sink);
 void m68k_ops_logic(m68k_opcode_sink& sink);
 void m68k_ops_shift(m68k_opcode_sink& sink);
 void m68k_ops_bit(m68k_opcode_sink& sink);
+void m68k_ops_m68020(m68k_opcode_sink& sink);
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr family_fn families[] = {
     m68k_ops_logic,
     m68k_ops_shift,
     m68k_ops_bit,
+    m68k_ops_m68020,
 };
 
 // Room for every family with margin; the terminating entry stays null.
