@@ -28,14 +28,14 @@ constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
 
 enum class turn_action { fetch, stop, retry };
 
-// A report of the execute loop. Without a registered callback it does nothing.
+// A report of the execute loop. The run-to address is one-shot whether or
+// not a callback is registered; without one there is nobody to call.
 void report(int32_t code)
 {
-    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (!callback)
-        return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    callback(code, 0);
+    debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
+    if (callback)
+        callback(code, 0);
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
@@ -182,8 +182,11 @@ int32_t m68k_run_slice(int32_t budget)
         s.cycles_left = 0;
         return budget;
     }
-    s.cycles_left = static_cast<int32_t>(
-        std::max<int64_t>(static_cast<int64_t>(budget) - s.owed_cycles, CYCLES_FLOOR));
+    // A budget near the type's minimum runs from the floor; the shift is
+    // given back when the slice counts what it used.
+    const int64_t start = static_cast<int64_t>(budget) - s.owed_cycles;
+    const int64_t shift = std::max<int64_t>(CYCLES_FLOOR - start, 0);
+    s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     do {
         const uint8_t state = debug_state.load(std::memory_order_relaxed);
@@ -193,7 +196,7 @@ int32_t m68k_run_slice(int32_t budget)
         }
         execute_one();
     } while (s.cycles_left > 0);
-    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles;
+    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles - shift;
     s.owed_cycles = 0;
     s.cycles_left = clamp32(left);
     return clamp32(static_cast<int64_t>(budget) - left);

@@ -469,6 +469,29 @@ inline void m68k_set_nz_clear_vc(uint32_t r)
     m68k_state.flag_c = 0;
 }
 
+// Flags of an addition r = d + s (+ x) and of a subtraction r = d - s (- x),
+// all three values masked to the size. V and C hold the sign bit in place or
+// 0; X receives C. The not-zero word is the result itself.
+template <int S>
+inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    constexpr uint32_t m = m68k_sign_bit<S>;
+    m68k_state.flag_n = r & m;
+    m68k_state.flag_nz = r;
+    m68k_state.flag_v = ((~(s | d) & r) | (~r & s & d)) & m;
+    m68k_state.flag_c = m68k_state.flag_x = (((s | d) & ~r) | (s & d)) & m;
+}
+
+template <int S>
+inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    constexpr uint32_t m = m68k_sign_bit<S>;
+    m68k_state.flag_n = r & m;
+    m68k_state.flag_nz = r;
+    m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
+    m68k_state.flag_c = m68k_state.flag_x = (((r | s) & ~d) | (r & s)) & m;
+}
+
 // The condition codes from the low five bits of a word (MOVE to CCR, RTR).
 inline void m68k_set_ccr(uint32_t v)
 {

@@ -7,6 +7,7 @@
 void m68k_ops_move(m68k_opcode_sink& sink);
 void m68k_ops_control(m68k_opcode_sink& sink);
 void m68k_ops_system(m68k_opcode_sink& sink);
+void m68k_ops_addsub(m68k_opcode_sink& sink);
 void m68k_ops_logic(m68k_opcode_sink& sink);
 void m68k_ops_shift(m68k_opcode_sink& sink);
 void m68k_ops_bit(m68k_opcode_sink& sink);
@@ -20,6 +21,7 @@ constexpr family_fn families[] = {
     m68k_ops_move,
     m68k_ops_control,
     m68k_ops_system,
+    m68k_ops_addsub,
     m68k_ops_logic,
     m68k_ops_shift,
     m68k_ops_bit,

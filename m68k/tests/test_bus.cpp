@@ -29,6 +29,7 @@ md_machine& machine()
 
 vdp_state vdp;
 bool logging = false;
+uint32_t address_errors = 0;
 std::vector<bus_access> access_log;
 
 void log(bus_access_kind kind, uint32_t address, uint32_t value)
@@ -67,8 +68,10 @@ uint16_t md_read_word(uint32_t address)
 {
     if (!md_current.load(std::memory_order_relaxed))
         return 0;
-    if (address & 1)
+    if (address & 1) {
+        ++address_errors;
         m68k_raise_exception(3);
+    }
     uint16_t v;
     if ((address & 0xFFFFFC) == 0xC00000) {
         v = vdp_word();
@@ -88,8 +91,10 @@ uint32_t md_read_long(uint32_t address)
 
 void md_write_word(md_machine* m, uint32_t address, uint16_t value)
 {
-    if (address & 1)
+    if (address & 1) {
+        ++address_errors;
         m68k_raise_exception(3);
+    }
     log(bus_access_kind::write_word, address, value);
     m->memory[address & ADDRESS_MASK] = static_cast<uint8_t>(value >> 8);
     m->memory[(address + 1) & ADDRESS_MASK] = static_cast<uint8_t>(value);
@@ -112,6 +117,7 @@ void test_bus_clear()
 {
     std::fill(machine().memory.begin(), machine().memory.end(), 0);
     access_log.clear();
+    address_errors = 0;
     vdp = vdp_state{};
 }
 
@@ -157,6 +163,9 @@ int test_bus_load_file(const std::string& path)
     std::memcpy(machine().memory.data(), data.data(), data.size());
     return 1;
 }
+
+uint32_t test_bus_address_errors() { return address_errors; }
+void test_bus_clear_address_errors() { address_errors = 0; }
 
 void test_bus_set_logging(bool on) { logging = on; }
 const std::vector<bus_access>& test_bus_log() { return access_log; }

@@ -37,6 +37,10 @@ void test_bus_load_words(uint32_t address, const std::vector<uint16_t>& words);
 // A raw image at address 0; 0 when the file cannot be read or does not fit.
 int test_bus_load_file(const std::string& path);
 
+// How many address errors the word accesses raised since the last clear.
+uint32_t test_bus_address_errors();
+void test_bus_clear_address_errors();
+
 void test_bus_set_logging(bool on);
 const std::vector<bus_access>& test_bus_log();
 void test_bus_clear_log();

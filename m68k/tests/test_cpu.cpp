@@ -42,3 +42,25 @@ void test_cpu_code(const std::vector<uint16_t>& words, uint32_t address)
 int32_t test_cpu_step() { return m68k_run_slice(0); }
 
 uint32_t test_cpu_sr() { return m68k_get_sr(); }
+
+int test_cpu_boot(const std::string& image)
+{
+    test_bus_clear();
+    test_bus_attach();
+    test_bus_set_logging(false);
+    if (!test_bus_load_file(image))
+        return 0;
+    break_points = nullptr;
+    exception_debug.store(0);
+    debug_callback.store(nullptr);
+    test_callback_codes.clear();
+    test_callback_answer = 1;
+    m68k_state.owed_cycles = 0;
+    m68k_state.stack_ptr_bank[0] = 0;
+    m68k_cpu_reset();
+    m68k_state.flag_x = m68k_state.flag_n = m68k_state.flag_v = m68k_state.flag_c = 0;
+    m68k_state.flag_nz = 1;
+    return 1;
+}
+
+uint32_t test_program_symbol(uint32_t index) { return test_bus_peek32(0x400 + 4 * index); }

@@ -5,6 +5,7 @@
 #include "test_bus.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Where every exception vector points after test_cpu_setup: vector n leads
@@ -20,6 +21,14 @@ constexpr uint32_t TEST_CODE = 0x00001000;
 // mode (status register 0x2700, condition codes clear) with no break
 // points, reports off and no callback.
 void test_cpu_setup(uint32_t pc = TEST_CODE);
+
+// Clears and attaches the bus, loads a program image at 0, clears the
+// debugger words and resets the core from the image's vectors: the state is
+// then the reset's pause request. Returns 0 when the image cannot be read.
+int test_cpu_boot(const std::string& image);
+
+// The test programs' symbol table: long i at 0x400.
+uint32_t test_program_symbol(uint32_t index);
 
 // Writes code words at TEST_CODE (or the given address) and points pc there.
 void test_cpu_code(const std::vector<uint16_t>& words, uint32_t address = TEST_CODE);

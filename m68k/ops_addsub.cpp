@@ -1,0 +1,230 @@
+// ADD, ADDA, ADDI, ADDQ, ADDX and their SUB twins.
+#include "m68k_ops.h"
+
+namespace {
+
+enum class arith { add, sub };
+
+constexpr uint32_t SIZE_FIELD[5] = {0, 0x00, 0x40, 0, 0x80};  // bits 7-6, by operand size
+
+template <arith Op, int S>
+inline uint32_t compute(uint32_t d, uint32_t s, uint32_t x)
+{
+    return (Op == arith::add ? d + s + x : d - s - x) & m68k_size_mask<S>;
+}
+
+template <arith Op, int S>
+inline void set_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    if constexpr (Op == arith::add)
+        m68k_add_flags<S>(s, d, r);
+    else
+        m68k_sub_flags<S>(s, d, r);
+}
+
+// ADDX and SUBX: Z is only ever cleared, so a chain leaves it set only when
+// every part was zero.
+template <arith Op, int S>
+inline void set_flags_x(uint32_t s, uint32_t d, uint32_t r)
+{
+    const uint32_t nz = m68k_state.flag_nz;
+    set_flags<Op, S>(s, d, r);
+    m68k_state.flag_nz = r ? 1 : nz;
+}
+
+template <m68k_ea M>
+constexpr bool register_or_immediate = M == m68k_ea::dn || M == m68k_ea::an || M == m68k_ea::imm;
+
+// The long forms with a register or immediate source cost 2 more.
+template <m68k_ea M, int S>
+constexpr int32_t to_register_cycles(int32_t word_base)
+{
+    if constexpr (S != M68K_LONG)
+        return word_base + m68k_ea_cycles<M, S>();
+    else
+        return word_base + (register_or_immediate<M> ? 4 : 2) + m68k_ea_cycles<M, S>();
+}
+
+// <ea>,Dn
+template <arith Op, int S, m68k_ea M>
+void op_to_dn()
+{
+    const uint32_t s = m68k_ea_read<M, S>();
+    uint32_t& dn = m68k_dreg<9>();
+    const uint32_t d = dn & m68k_size_mask<S>;
+    const uint32_t r = compute<Op, S>(d, s, 0);
+    m68k_store<S>(dn, r);
+    set_flags<Op, S>(s, d, r);
+    m68k_charge(to_register_cycles<M, S>(4));
+}
+
+// Dn,<ea>: read, then write back to the same address.
+template <arith Op, int S, m68k_ea M>
+void op_to_ea()
+{
+    const uint32_t s = m68k_dreg<9>() & m68k_size_mask<S>;
+    const m68k_operand<M, S> dst;
+    const uint32_t d = dst.read();
+    const uint32_t r = compute<Op, S>(d, s, 0);
+    dst.write(r);
+    set_flags<Op, S>(s, d, r);
+    m68k_charge((S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>());
+}
+
+template <arith Op, int S, m68k_ea M>
+void op_adda()
+{
+    const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
+    uint32_t& an = m68k_areg<9>();
+    an = Op == arith::add ? an + s : an - s;
+    m68k_charge(S == M68K_LONG ? to_register_cycles<M, S>(4) : 8 + m68k_ea_cycles<M, S>());
+}
+
+// The immediate comes first, then the destination's extension words.
+template <arith Op, int S, m68k_ea M>
+void op_immediate()
+{
+    const uint32_t s = m68k_read_imm<S>();
+    const m68k_operand<M, S> dst;
+    const uint32_t d = dst.read();
+    const uint32_t r = compute<Op, S>(d, s, 0);
+    dst.write(r);
+    set_flags<Op, S>(s, d, r);
+    if constexpr (M == m68k_ea::dn)
+        m68k_charge(S == M68K_LONG ? 16 : 8);
+    else
+        m68k_charge((S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>());
+}
+
+// The quick datum in bits 11-9, 0 meaning 8.
+inline uint32_t quick_datum()
+{
+    const uint32_t q = (m68k_state.ir >> 9) & 7;
+    return q ? q : 8;
+}
+
+template <arith Op, int S, m68k_ea M>
+void op_quick()
+{
+    const uint32_t s = quick_datum();
+    const m68k_operand<M, S> dst;
+    const uint32_t d = dst.read();
+    const uint32_t r = compute<Op, S>(d, s, 0);
+    dst.write(r);
+    set_flags<Op, S>(s, d, r);
+    if constexpr (M == m68k_ea::dn)
+        m68k_charge(S == M68K_LONG ? 8 : 4);
+    else
+        m68k_charge((S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>());
+}
+
+// To An: all 32 bits, word form as long form, no flags.
+template <arith Op>
+void op_quick_an()
+{
+    uint32_t& an = m68k_areg<0>();
+    an = Op == arith::add ? an + quick_datum() : an - quick_datum();
+    m68k_charge(8);
+}
+
+template <arith Op, int S>
+void op_x_register()
+{
+    const uint32_t s = m68k_dreg<0>() & m68k_size_mask<S>;
+    uint32_t& dx = m68k_dreg<9>();
+    const uint32_t d = dx & m68k_size_mask<S>;
+    const uint32_t r = compute<Op, S>(d, s, m68k_state.flag_x ? 1 : 0);
+    m68k_store<S>(dx, r);
+    set_flags_x<Op, S>(s, d, r);
+    m68k_charge(S == M68K_LONG ? 8 : 4);
+}
+
+// -(Ay),-(Ax). A byte step through A7 is 2. When Ay and Ax are the same
+// register it is lowered twice.
+template <arith Op, int S, bool SrcA7, bool DstA7>
+void op_x_memory()
+{
+    constexpr uint32_t src_step = (S == M68K_BYTE && SrcA7) ? 2 : S;
+    constexpr uint32_t dst_step = (S == M68K_BYTE && DstA7) ? 2 : S;
+    uint32_t& ay = SrcA7 ? m68k_state.addr_reg[7] : m68k_areg<0>();
+    ay -= src_step;
+    const uint32_t s = m68k_read<S>(ay);
+    uint32_t& ax = DstA7 ? m68k_state.addr_reg[7] : m68k_areg<9>();
+    ax -= dst_step;
+    const uint32_t d = m68k_read<S>(ax);
+    const uint32_t r = compute<Op, S>(d, s, m68k_state.flag_x ? 1 : 0);
+    m68k_write<S>(ax, r);
+    set_flags_x<Op, S>(s, d, r);
+    m68k_charge(S == M68K_LONG ? 30 : 18);
+}
+
+// ---------------------------------------------------------------------------
+// Entries
+
+using byte_sources = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
+                                  m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi,
+                                  m68k_ea::pcix, m68k_ea::imm, m68k_ea::pi7, m68k_ea::pd7>;
+using byte_memory = m68k_ea_list<m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di, m68k_ea::ix,
+                                 m68k_ea::aw, m68k_ea::al, m68k_ea::pi7, m68k_ea::pd7>;
+using byte_data_alterable = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
+                                         m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
+                                         m68k_ea::pi7, m68k_ea::pd7>;
+
+template <int S>
+using sources_of = std::conditional_t<S == M68K_BYTE, byte_sources, m68k_all_modes>;
+template <int S>
+using memory_of = std::conditional_t<S == M68K_BYTE, byte_memory, m68k_memory_alterable_modes>;
+template <int S>
+using alterable_of = std::conditional_t<S == M68K_BYTE, byte_data_alterable, m68k_data_alterable_modes>;
+
+constexpr uint32_t field_mask(m68k_ea M) { return m68k_ea_field_mask(M); }
+constexpr uint32_t field_match(m68k_ea M) { return m68k_ea_field_match(M); }
+
+template <arith Op, int S>
+void add_size(m68k_opcode_sink& sink)
+{
+    constexpr uint32_t line = Op == arith::add ? 0xD000 : 0x9000;
+    constexpr uint32_t imm = Op == arith::add ? 0x0600 : 0x0400;
+    constexpr uint32_t quick = Op == arith::add ? 0x5000 : 0x5100;
+    constexpr uint32_t size = SIZE_FIELD[S];
+    m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
+        m68k_add_opcode(sink, &op_to_dn<Op, S, M>, 0xF1C0 | field_mask(M), line | size | field_match(M));
+    });
+    m68k_for_each(memory_of<S>{}, [&]<m68k_ea M>() {
+        m68k_add_opcode(sink, &op_to_ea<Op, S, M>, 0xF1C0 | field_mask(M), line | 0x100 | size | field_match(M));
+    });
+    m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
+        m68k_add_opcode(sink, &op_immediate<Op, S, M>, 0xFFC0 | field_mask(M), imm | size | field_match(M));
+        m68k_add_opcode(sink, &op_quick<Op, S, M>, 0xF1C0 | field_mask(M), quick | size | field_match(M));
+    });
+    if constexpr (S != M68K_BYTE) {
+        m68k_add_opcode(sink, &op_quick_an<Op>, 0xF1F8, quick | size | 0x08);
+        constexpr uint32_t adda = S == M68K_WORD ? 0x00C0 : 0x01C0;
+        m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
+            m68k_add_opcode(sink, &op_adda<Op, S, M>, 0xF1C0 | field_mask(M), line | adda | field_match(M));
+        });
+    }
+    m68k_add_opcode(sink, &op_x_register<Op, S>, 0xF1F8, line | 0x100 | size);
+    m68k_add_opcode(sink, &op_x_memory<Op, S, false, false>, 0xF1F8, line | 0x108 | size);
+    if constexpr (S == M68K_BYTE) {
+        m68k_add_opcode(sink, &op_x_memory<Op, S, true, false>, 0xF1FF, line | 0x10F | size);
+        m68k_add_opcode(sink, &op_x_memory<Op, S, false, true>, 0xFFF8, line | 0xF08 | size);
+        m68k_add_opcode(sink, &op_x_memory<Op, S, true, true>, 0xFFFF, line | 0xF0F | size);
+    }
+}
+
+template <arith Op>
+void add_group(m68k_opcode_sink& sink)
+{
+    add_size<Op, M68K_BYTE>(sink);
+    add_size<Op, M68K_WORD>(sink);
+    add_size<Op, M68K_LONG>(sink);
+}
+
+}  // namespace
+
+void m68k_ops_addsub(m68k_opcode_sink& sink)
+{
+    add_group<arith::add>(sink);
+    add_group<arith::sub>(sink);
+}

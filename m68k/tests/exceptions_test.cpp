@@ -1,0 +1,168 @@
+// Exception entry and RTE round trips, privilege violations, traps,
+// interrupts with the mask, and the double-fault guard, on assembled programs.
+#include "m68k_ops.h"
+#include "test_cpu.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+std::string program(const char* name) { return std::string(M68K_PROGRAM_DIR) + "/m68k_test_" + name + ".bin"; }
+
+constexpr uint32_t BOOT_SSP = 0x00FFFE00;
+
+// Runs to a run-to address; returns 1 when it was reached.
+int run_to(uint32_t address, int max_slices = 100)
+{
+    local_break_point.store(address);
+    debug_state.store(DEBUG_RUN_REQUEST);
+    for (int i = 0; i < max_slices; ++i) {
+        m68k_run_slice(1000);
+        if (debug_state.load() == DEBUG_HALTED)
+            return m68k_state.pc == address;
+    }
+    return 0;
+}
+
+TEST(ExceptionProgram, RoundTripsFromUserMode)
+{
+    enum { START, DONE, LOG, USER_STACK, ILLEGAL_AT };
+    ASSERT_TRUE(test_cpu_boot(program("exceptions")));
+    ASSERT_TRUE(run_to(test_program_symbol(DONE)));
+    // (vector, stacked status register): user mode, mask 0, and the
+    // condition codes each instruction left.
+    const std::vector<uint16_t> expected = {
+        4, 0x0000,   // ILLEGAL
+        35, 0x0000,  // TRAP #3
+        6, 0x0008,   // CHK below 0: N set
+        6, 0x0000,   // CHK above the bound: N clear
+        8, 0x0000,   // MOVE to SR
+        10, 0x0000,  // line 1010
+        11, 0x0000,  // line 1111
+        7, 0x0002,   // TRAPV with V set
+        8, 0x0002,   // RESET
+        8, 0x0002,   // MOVE USP
+    };
+    std::vector<uint16_t> log;
+    for (uint32_t a = test_program_symbol(LOG); log.size() < expected.size() + 1; a += 2)
+        log.push_back(test_bus_peek16(a));
+    EXPECT_EQ(log.back(), 0) << "an unexpected vector was taken";
+    log.pop_back();
+    EXPECT_EQ(log, expected);
+    EXPECT_EQ(m68k_state.flag_s, 0u);
+    EXPECT_EQ(m68k_state.addr_reg[7], test_program_symbol(USER_STACK));
+    EXPECT_EQ(m68k_state.stack_ptr_bank[1], BOOT_SSP);
+}
+
+TEST(ExceptionProgram, IllegalInUserModeEntersAtOnce)
+{
+    enum { START, DONE, LOG, USER_STACK, ILLEGAL_AT };
+    ASSERT_TRUE(test_cpu_boot(program("exceptions")));
+    const uint32_t at = test_program_symbol(ILLEGAL_AT);
+    ASSERT_TRUE(run_to(at));
+    debug_state.store(DEBUG_RUNNING);
+    EXPECT_EQ(m68k_run_slice(0), 34);
+    EXPECT_EQ(m68k_state.flag_s, 1u);
+    EXPECT_EQ(m68k_state.addr_reg[7], BOOT_SSP - 6);
+    EXPECT_EQ(m68k_state.stack_ptr_bank[0], test_program_symbol(USER_STACK));
+    EXPECT_EQ(test_bus_peek16(BOOT_SSP - 6), 0x0000);
+    EXPECT_EQ(test_bus_peek32(BOOT_SSP - 4), at + 2);
+    EXPECT_EQ(m68k_state.pc, test_bus_peek32(4 * 4));
+    // The handler's two moves and RTE bring it back to user mode.
+    for (int i = 0; i < 3; ++i)
+        m68k_run_slice(0);
+    EXPECT_EQ(m68k_state.pc, at + 2);
+    EXPECT_EQ(m68k_state.flag_s, 0u);
+    EXPECT_EQ(m68k_state.addr_reg[7], test_program_symbol(USER_STACK));
+}
+
+class InterruptProgram : public ::testing::Test {
+protected:
+    enum { START, MAIN, LEVEL6, UNINITIALISED };
+    void SetUp() override
+    {
+        ASSERT_TRUE(test_cpu_boot(program("interrupts")));
+        ASSERT_TRUE(run_to(test_program_symbol(MAIN)));
+        debug_state.store(DEBUG_RUNNING);
+    }
+    void raise(uint32_t level)
+    {
+        m68k_set_irq_level(level);
+        m68k_set_irq_level(0);
+    }
+};
+
+TEST_F(InterruptProgram, TheMaskDecidesAndARefusedInterruptIsLost)
+{
+    const uint32_t main = test_program_symbol(MAIN);
+    for (uint32_t mask : {7u, 6u}) {
+        m68k_set_sr(0x2000 | (mask << 8));
+        raise(6);
+        EXPECT_EQ(m68k_state.pc, main);
+    }
+    // Lowering the mask does not deliver what was refused.
+    m68k_set_sr(0x2000);
+    EXPECT_EQ(m68k_state.pc, main);
+    EXPECT_EQ(m68k_state.owed_cycles, 0);
+
+    m68k_set_sr(0x2500);
+    raise(6);
+    EXPECT_EQ(m68k_state.pc, test_program_symbol(LEVEL6));
+    EXPECT_EQ(m68k_state.irq_mask, 6u);
+    EXPECT_EQ(test_bus_peek16(m68k_state.addr_reg[7]) & 0x0700, 0x0500);
+    EXPECT_EQ(m68k_state.owed_cycles, 44);
+    // The handler counts and RTE restores the mask.
+    m68k_run_slice(0);
+    m68k_run_slice(0);
+    EXPECT_EQ(m68k_state.data_reg[6], 1u);
+    EXPECT_EQ(m68k_state.pc, main);
+    EXPECT_EQ(m68k_state.irq_mask, 5u);
+}
+
+TEST_F(InterruptProgram, LevelSevenAlwaysAndLevelZeroNever)
+{
+    const uint32_t main = test_program_symbol(MAIN);
+    m68k_service_interrupt(1);
+    m68k_service_interrupt(0);
+    raise(0);
+    EXPECT_EQ(m68k_state.pc, main);
+    m68k_set_sr(0x2700);
+    raise(7);
+    EXPECT_EQ(m68k_state.pc, test_bus_peek32(4 * 31));
+    EXPECT_EQ(m68k_state.irq_mask, 7u);
+}
+
+TEST_F(InterruptProgram, EmptyAutovectorEntersVector15AndIsReported)
+{
+    exception_debug.store(1);
+    debug_callback.store(&test_recording_callback);
+    m68k_set_sr(0x2300);
+    raise(4);
+    EXPECT_EQ(test_callback_codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 15});
+    EXPECT_EQ(m68k_state.pc, test_program_symbol(UNINITIALISED));
+    EXPECT_EQ(m68k_state.irq_mask, 4u);
+    // The level-4 raise is admitted only under a mask of 3 or lower.
+    m68k_set_sr(0x2400);
+    const uint32_t pc = m68k_state.pc;
+    raise(4);
+    EXPECT_EQ(m68k_state.pc, pc);
+}
+
+TEST(DoubleFault, OddSupervisorStackHaltsAndReportsOnce)
+{
+    ASSERT_TRUE(test_cpu_boot(program("double_fault")));
+    debug_callback.store(&test_recording_callback);
+    debug_state.store(DEBUG_RUN_REQUEST);
+    m68k_run_slice(100000);
+    EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+    EXPECT_EQ(test_callback_codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 3});
+    // One frame, written at the odd stack all the same, and no second entry.
+    EXPECT_EQ(m68k_state.addr_reg[7], 0xFF1001u - 6);
+    EXPECT_EQ(m68k_state.pc, test_bus_peek32(4 * 4));
+    EXPECT_EQ(m68k_run_slice(1000), 1000);
+    EXPECT_EQ(test_callback_codes.size(), 1u);
+}
+
+}  // namespace
