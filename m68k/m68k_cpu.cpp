@@ -62,9 +62,9 @@ turn_action halt_and_report(uint8_t from, int32_t code)
 
 // The run-to address and the break points compare 24-bit addresses, so code
 // reached through a sign-extended address still stops.
-bool same_address(uint32_t a, uint32_t b) { return ((a ^ b) & M68K_ADDRESS_MASK) == 0; }
+inline bool same_address(uint32_t a, uint32_t b) { return ((a ^ b) & M68K_ADDRESS_MASK) == 0; }
 
-break_point_record* find_break_point(uint32_t pc)
+inline break_point_record* find_break_point(uint32_t pc)
 {
     break_point_list* list = break_points;
     if (!list || list->count <= 0)
@@ -123,11 +123,17 @@ turn_action turn(uint8_t state)
     }
 }
 
-// Whether this turn needs the slow path: a request, or something to test.
+// Whether this turn needs the slow path: a request, or a break test that
+// may fire. The plain scan stays inline; counting and reporting do not.
 inline bool turn_needed(uint8_t state)
 {
-    return (state & TURN_BITS) || break_points ||
-           local_break_point.load(std::memory_order_relaxed) != M68K_NO_BREAK;
+    if (state & TURN_BITS)
+        return true;
+    const uint32_t pc = m68k_state.pc;
+    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
+    if (run_to != M68K_NO_BREAK && same_address(run_to, pc))
+        return true;
+    return break_points && find_break_point(pc);
 }
 
 inline uint32_t fetch_opcode(uint32_t a)

@@ -24,15 +24,14 @@ void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_term
         m68k_add_opcode(sink, e->handler, e->mask, e->match);
 }
 
+// The difference of the first key that differs (all keys fit in 16 bits).
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b)
 {
     if (a.mask_bits != b.mask_bits)
-        return a.mask_bits < b.mask_bits ? -1 : 1;
+        return static_cast<int>(a.mask_bits) - static_cast<int>(b.mask_bits);
     if (a.mask != b.mask)
-        return a.mask < b.mask ? -1 : 1;
-    if (a.match != b.match)
-        return a.match < b.match ? -1 : 1;
-    return 0;
+        return static_cast<int>(a.mask) - static_cast<int>(b.mask);
+    return static_cast<int>(a.match) - static_cast<int>(b.match);
 }
 
 uint32_t m68k_opcode_list_count() { return list_count; }

@@ -77,7 +77,7 @@ int m68k_report_exception(uint32_t vector);
 // ---------------------------------------------------------------------------
 // Cycles
 
-inline void m68k_charge(int32_t cycles) { m68k_state.cycles_left -= cycles; }
+[[gnu::always_inline]] inline void m68k_charge(int32_t cycles) { m68k_state.cycles_left -= cycles; }
 
 // ---------------------------------------------------------------------------
 // Sizes
@@ -105,7 +105,7 @@ constexpr uint32_t m68k_sign_extend(uint32_t v)
 
 // Replaces the low S bytes of a register and keeps the rest.
 template <int S>
-inline void m68k_store(uint32_t& reg, uint32_t v)
+[[gnu::always_inline]] inline void m68k_store(uint32_t& reg, uint32_t v)
 {
     reg = (reg & ~m68k_size_mask<S>) | (v & m68k_size_mask<S>);
 }
@@ -116,42 +116,42 @@ inline void m68k_store(uint32_t& reg, uint32_t v)
 
 constexpr uint32_t M68K_ADDRESS_MASK = 0xFFFFFF;
 
-inline uint32_t m68k_read_8(uint32_t a)
+[[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
     return m ? md_read_byte(m, a & M68K_ADDRESS_MASK) : 0;
 }
 
-inline uint32_t m68k_read_16(uint32_t a) { return md_read_word(a & M68K_ADDRESS_MASK); }
+[[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a) { return md_read_word(a & M68K_ADDRESS_MASK); }
 
-inline uint32_t m68k_read_long(uint32_t a)
+[[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
 {
     uint32_t high = m68k_read_16(a);
     return (high << 16) | m68k_read_16(a + 2);
 }
 
-inline void m68k_write_8(uint32_t a, uint32_t v)
+[[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (m)
         md_write_byte(m, a & M68K_ADDRESS_MASK, static_cast<uint8_t>(v));
 }
 
-inline void m68k_write_16(uint32_t a, uint32_t v)
+[[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (m)
         md_write_word(m, a & M68K_ADDRESS_MASK, static_cast<uint16_t>(v));
 }
 
-inline void m68k_write_long(uint32_t a, uint32_t v)
+[[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
 {
     m68k_write_16(a, v >> 16);
     m68k_write_16(a + 2, v & 0xFFFF);
 }
 
 template <int S>
-inline uint32_t m68k_read(uint32_t a)
+[[gnu::always_inline]] inline uint32_t m68k_read(uint32_t a)
 {
     if constexpr (S == M68K_BYTE)
         return m68k_read_8(a);
@@ -162,7 +162,7 @@ inline uint32_t m68k_read(uint32_t a)
 }
 
 template <int S>
-inline void m68k_write(uint32_t a, uint32_t v)
+[[gnu::always_inline]] inline void m68k_write(uint32_t a, uint32_t v)
 {
     if constexpr (S == M68K_BYTE)
         m68k_write_8(a, v);
@@ -178,24 +178,24 @@ inline void m68k_write(uint32_t a, uint32_t v)
 uint32_t m68k_fetch_word(uint32_t a);
 
 // Pushes and pops on the active stack (A7).
-inline void m68k_push_16(uint32_t v)
+[[gnu::always_inline]] inline void m68k_push_16(uint32_t v)
 {
     m68k_state.addr_reg[7] -= 2;
     m68k_write_16(m68k_state.addr_reg[7], v);
 }
-inline void m68k_push_32(uint32_t v)
+[[gnu::always_inline]] inline void m68k_push_32(uint32_t v)
 {
     m68k_state.addr_reg[7] -= 4;
     m68k_write_long(m68k_state.addr_reg[7], v);
 }
-inline uint32_t m68k_pop_16()
+[[gnu::always_inline]] inline uint32_t m68k_pop_16()
 {
     uint32_t a = m68k_state.addr_reg[7];
     uint32_t v = m68k_read_16(a);
     m68k_state.addr_reg[7] = a + 2;
     return v;
 }
-inline uint32_t m68k_pop_32()
+[[gnu::always_inline]] inline uint32_t m68k_pop_32()
 {
     uint32_t a = m68k_state.addr_reg[7];
     uint32_t v = m68k_read_long(a);
@@ -207,14 +207,14 @@ inline uint32_t m68k_pop_32()
 // Instruction stream. The pc moves before the read, so an address error the
 // read raises pushes the address after the extension word.
 
-inline uint32_t m68k_read_imm_16()
+[[gnu::always_inline]] inline uint32_t m68k_read_imm_16()
 {
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 2;
     return m68k_read_16(a);
 }
 
-inline uint32_t m68k_read_imm_32()
+[[gnu::always_inline]] inline uint32_t m68k_read_imm_32()
 {
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 4;
@@ -222,7 +222,7 @@ inline uint32_t m68k_read_imm_32()
 }
 
 // The low byte of the extension word, read as a byte (no address-error test).
-inline uint32_t m68k_read_imm_8()
+[[gnu::always_inline]] inline uint32_t m68k_read_imm_8()
 {
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 2;
@@ -230,7 +230,7 @@ inline uint32_t m68k_read_imm_8()
 }
 
 template <int S>
-inline uint32_t m68k_read_imm()
+[[gnu::always_inline]] inline uint32_t m68k_read_imm()
 {
     if constexpr (S == M68K_BYTE)
         return m68k_read_imm_8();
@@ -244,18 +244,18 @@ inline uint32_t m68k_read_imm()
 // Registers named by opcode fields (Shift 0: bits 2-0; Shift 9: bits 11-9).
 
 template <int Shift>
-inline uint32_t& m68k_dreg()
+[[gnu::always_inline]] inline uint32_t& m68k_dreg()
 {
     return m68k_state.data_reg[(m68k_state.ir >> Shift) & 7];
 }
 template <int Shift>
-inline uint32_t& m68k_areg()
+[[gnu::always_inline]] inline uint32_t& m68k_areg()
 {
     return m68k_state.addr_reg[(m68k_state.ir >> Shift) & 7];
 }
 
 // The brief index extension word: base + d8 + Xn (word sign-extended or long).
-inline uint32_t m68k_ea_index_from(uint32_t base)
+[[gnu::always_inline]] inline uint32_t m68k_ea_index_from(uint32_t base)
 {
     uint32_t ext = m68k_read_imm_16();
     uint32_t n = (ext >> 12) & 7;
@@ -366,7 +366,7 @@ constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u 
 // its register. Shift selects the register field (0 or MOVE's 9). The result
 // is unmasked.
 template <m68k_ea M, int S, int Shift = 0>
-inline uint32_t m68k_ea_address()
+[[gnu::always_inline]] inline uint32_t m68k_ea_address()
 {
     static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
     if constexpr (M == m68k_ea::ai) {
@@ -401,7 +401,7 @@ inline uint32_t m68k_ea_address()
 // Reads a source operand (masked to its size): registers give their low
 // bytes, #imm comes from the instruction stream, memory is formed and read.
 template <m68k_ea M, int S, int Shift = 0>
-inline uint32_t m68k_ea_read()
+[[gnu::always_inline]] inline uint32_t m68k_ea_read()
 {
     if constexpr (M == m68k_ea::dn)
         return m68k_dreg<Shift>() & m68k_size_mask<S>;
@@ -416,7 +416,7 @@ inline uint32_t m68k_ea_read()
 // Forms a destination and writes it without reading it first. A data
 // register keeps its bits above the size.
 template <m68k_ea M, int S, int Shift = 0>
-inline void m68k_ea_write(uint32_t v)
+[[gnu::always_inline]] inline void m68k_ea_write(uint32_t v)
 {
     static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
     if constexpr (M == m68k_ea::dn)
@@ -432,21 +432,21 @@ struct m68k_operand {
     static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
     uint32_t address;
 
-    m68k_operand()
+    [[gnu::always_inline]] m68k_operand()
     {
         if constexpr (M == m68k_ea::dn)
             address = (m68k_state.ir >> Shift) & 7;
         else
             address = m68k_ea_address<M, S, Shift>();
     }
-    uint32_t read() const
+    [[gnu::always_inline]] uint32_t read() const
     {
         if constexpr (M == m68k_ea::dn)
             return m68k_state.data_reg[address] & m68k_size_mask<S>;
         else
             return m68k_read<S>(address);
     }
-    void write(uint32_t v) const
+    [[gnu::always_inline]] void write(uint32_t v) const
     {
         if constexpr (M == m68k_ea::dn)
             m68k_store<S>(m68k_state.data_reg[address], v);
@@ -461,7 +461,7 @@ struct m68k_operand {
 
 // N and the not-zero word from a result, V and C cleared (moves, logic).
 template <int S>
-inline void m68k_set_nz_clear_vc(uint32_t r)
+[[gnu::always_inline]] inline void m68k_set_nz_clear_vc(uint32_t r)
 {
     m68k_state.flag_n = r & m68k_sign_bit<S>;
     m68k_state.flag_nz = r & m68k_size_mask<S>;
@@ -473,7 +473,7 @@ inline void m68k_set_nz_clear_vc(uint32_t r)
 // all three values masked to the size. V and C hold the sign bit in place or
 // 0; X receives C. The not-zero word is the result itself.
 template <int S>
-inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
     m68k_state.flag_n = r & m;
@@ -483,7 +483,7 @@ inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
 }
 
 template <int S>
-inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
     m68k_state.flag_n = r & m;
@@ -493,7 +493,7 @@ inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
 }
 
 // The condition codes from the low five bits of a word (MOVE to CCR, RTR).
-inline void m68k_set_ccr(uint32_t v)
+[[gnu::always_inline]] inline void m68k_set_ccr(uint32_t v)
 {
     m68k_state.flag_x = v & 0x10;
     m68k_state.flag_n = v & 0x08;
@@ -504,7 +504,7 @@ inline void m68k_set_ccr(uint32_t v)
 
 // The sixteen conditions, compiled into each handler.
 template <int CC>
-inline bool m68k_condition()
+[[gnu::always_inline]] inline bool m68k_condition()
 {
     const m68k_cpu_state& s = m68k_state;
     const bool c = s.flag_c != 0, z = s.flag_nz == 0, n = s.flag_n != 0, v = s.flag_v != 0;

@@ -21,11 +21,11 @@ namespace {
 
 constexpr uint32_t ADDRESS_MASK = TEST_BUS_SIZE - 1;
 
-md_machine& machine()
-{
-    static md_machine m{std::vector<uint8_t>(TEST_BUS_SIZE)};
-    return m;
-}
+md_machine test_machine{std::vector<uint8_t>(TEST_BUS_SIZE)};
+// The memory, reached without a call on every access.
+uint8_t* const memory = test_machine.memory.data();
+
+md_machine& machine() { return test_machine; }
 
 vdp_state vdp;
 bool logging = false;
@@ -38,7 +38,7 @@ void log(bus_access_kind kind, uint32_t address, uint32_t value)
         access_log.push_back({kind, address, value});
 }
 
-uint8_t byte_at(uint32_t a) { return machine().memory[a & ADDRESS_MASK]; }
+uint8_t byte_at(uint32_t a) { return memory[a & ADDRESS_MASK]; }
 
 uint16_t vdp_word()
 {
@@ -51,17 +51,17 @@ uint16_t vdp_word()
 
 }  // namespace
 
-uint8_t md_read_byte(md_machine* m, uint32_t address)
+uint8_t md_read_byte(md_machine*, uint32_t address)
 {
-    uint8_t v = m->memory[address & ADDRESS_MASK];
+    uint8_t v = memory[address & ADDRESS_MASK];
     log(bus_access_kind::read_byte, address, v);
     return v;
 }
 
-void md_write_byte(md_machine* m, uint32_t address, uint8_t value)
+void md_write_byte(md_machine*, uint32_t address, uint8_t value)
 {
     log(bus_access_kind::write_byte, address, value);
-    m->memory[address & ADDRESS_MASK] = value;
+    memory[address & ADDRESS_MASK] = value;
 }
 
 uint16_t md_read_word(uint32_t address)
@@ -89,15 +89,15 @@ uint32_t md_read_long(uint32_t address)
     return (high << 16) | md_read_word(address + 2);
 }
 
-void md_write_word(md_machine* m, uint32_t address, uint16_t value)
+void md_write_word(md_machine*, uint32_t address, uint16_t value)
 {
     if (address & 1) {
         ++address_errors;
         m68k_raise_exception(3);
     }
     log(bus_access_kind::write_word, address, value);
-    m->memory[address & ADDRESS_MASK] = static_cast<uint8_t>(value >> 8);
-    m->memory[(address + 1) & ADDRESS_MASK] = static_cast<uint8_t>(value);
+    memory[address & ADDRESS_MASK] = static_cast<uint8_t>(value >> 8);
+    memory[(address + 1) & ADDRESS_MASK] = static_cast<uint8_t>(value);
 }
 
 uint16_t vdp_read_data(vdp_state* v)
