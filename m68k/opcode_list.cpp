@@ -8,6 +8,10 @@ void m68k_ops_move(m68k_opcode_sink& sink);
 void m68k_ops_control(m68k_opcode_sink& sink);
 void m68k_ops_system(m68k_opcode_sink& sink);
 void m68k_ops_addsub(m68k_opcode_sink& sink);
+void m68k_ops_logic(m68k_opcode_sink& sink);
+void m68k_ops_shift(m68k_opcode_sink& sink);
+void m68k_ops_bit(m68k_opcode_sink& sink);
+void m68k_ops_m68020(m68k_opcode_sink& sink);
 
 namespace {
 
@@ -18,6 +22,10 @@ constexpr family_fn families[] = {
     m68k_ops_control,
     m68k_ops_system,
     m68k_ops_addsub,
+    m68k_ops_logic,
+    m68k_ops_shift,
+    m68k_ops_bit,
+    m68k_ops_m68020,
 };
 
 }  // namespace
