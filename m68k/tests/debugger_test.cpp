@@ -251,6 +251,15 @@ TEST_F(LoopExceptionTest, OddPcRaisesAddressErrorAndStillRuns)
     EXPECT_EQ(test_bus_peek32(TEST_SSP - 4), 0x1003u);
 }
 
+TEST_F(LoopExceptionTest, OpcodeAtTheVdpDataPortIsOneDataRead)
+{
+    test_bus_set_vdp_words({0x7005});  // MOVEQ #5,D0
+    m68k_state.pc = 0xC00002;
+    EXPECT_EQ(test_cpu_step(), 4);
+    EXPECT_EQ(m68k_state.data_reg[0], 5u);
+    EXPECT_EQ(test_bus_vdp_reads(), 1u);
+}
+
 TEST_F(LoopExceptionTest, ReportsAskTheDebuggerWhoMayCancel)
 {
     exception_debug.store(1);
@@ -273,6 +282,22 @@ TEST_F(LoopExceptionTest, ReportsAskTheDebuggerWhoMayCancel)
     EXPECT_EQ(test_cpu_step(), 34);
     EXPECT_EQ(m68k_state.pc, test_vector_target(47));
     EXPECT_TRUE(test_callback_codes.empty());
+}
+
+TEST_F(LoopExceptionTest, HaltStoredDuringAnInstructionWaitsForTheBudget)
+{
+    // The report of the illegal instruction halts; the exception is taken and
+    // the slice runs on (NOPs at the handler) until its budget is spent.
+    exception_debug.store(1);
+    debug_callback.store(&test_recording_callback);
+    test_bus_load_words(test_vector_target(4), {0x4E71, 0x4E71, 0x4E71, 0x4E71});
+    test_cpu_code({0x4AFC});
+    EXPECT_EQ(m68k_run_slice(42), 42);
+    EXPECT_EQ(m68k_state.pc, test_vector_target(4) + 4);
+    EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+    EXPECT_EQ(m68k_run_slice(100), 100);
+    EXPECT_EQ(m68k_state.pc, test_vector_target(4) + 4);
+    EXPECT_EQ(test_callback_codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 4});
 }
 
 TEST_F(LoopExceptionTest, WithoutACallbackReportsDoNothing)
