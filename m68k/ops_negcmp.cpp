@@ -7,17 +7,6 @@ namespace {
 
 constexpr uint32_t SIZE_FIELD[5] = {0, 0x00, 0x40, 0, 0x80};  // bits 7-6, by operand size
 
-// The subtraction's flags without X: r = d - s, all masked to the size.
-template <int S>
-inline void compare_flags(uint32_t s, uint32_t d, uint32_t r)
-{
-    constexpr uint32_t m = m68k_sign_bit<S>;
-    m68k_state.flag_n = r & m;
-    m68k_state.flag_nz = r;
-    m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
-    m68k_state.flag_c = (((r | s) & ~d) | (r & s)) & m;
-}
-
 // NEG, NEGX and CLR: 4 or 6 on Dn, 8 or 12 plus the operand's time on memory.
 template <m68k_ea M, int S>
 constexpr int32_t single_operand_cycles()
@@ -75,7 +64,7 @@ void op_cmp()
 {
     const uint32_t s = m68k_ea_read<M, S>();
     const uint32_t d = m68k_dreg<9>() & m68k_size_mask<S>;
-    compare_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
     m68k_charge((S == M68K_LONG ? 6 : 4) + m68k_ea_cycles<M, S>());
 }
 
@@ -84,7 +73,7 @@ void op_cmpa()
 {
     const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
     const uint32_t d = m68k_areg<9>();
-    compare_flags<M68K_LONG>(s, d, d - s);
+    m68k_cmp_flags<M68K_LONG>(s, d, d - s);
     m68k_charge(6 + m68k_ea_cycles<M, S>());
 }
 
@@ -94,7 +83,7 @@ void op_cmpi()
 {
     const uint32_t s = m68k_read_imm<S>();
     const uint32_t d = m68k_ea_read<M, S>();
-    compare_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 14 : 8);
     else
@@ -119,7 +108,7 @@ void op_cmpm()
     const uint32_t destination_address = ax;
     ax = destination_address + dst_step;
     const uint32_t d = m68k_read<S>(destination_address);
-    compare_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
     m68k_charge(S == M68K_LONG ? 20 : 12);
 }
 
