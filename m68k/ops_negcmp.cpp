@@ -92,7 +92,12 @@ void op_cmpi()
 
 // CMPI with a PC-relative destination is a 68020 form: on this core, which
 // always runs the 68000 model, it reads nothing and takes vector 4.
-void op_cmpi_pc_relative() { m68k_raise_exception(M68K_VEC_ILLEGAL); }
+// One handler per size and mode, like every other CMPI form.
+template <int S, m68k_ea M>
+void op_cmpi_pc_relative()
+{
+    m68k_raise_exception(M68K_VEC_ILLEGAL);
+}
 
 // (Ay)+,(Ax)+: the source is read first; a byte step through A7 is 2.
 template <int S, bool SrcA7, bool DstA7>
@@ -138,8 +143,8 @@ void add_size(m68k_opcode_sink& sink)
         m68k_add_opcode(sink, &op_neg<S, M>, mask, 0x4400 | ea);
         m68k_add_opcode(sink, &op_cmpi<S, M>, mask, 0x0C00 | ea);
     });
-    m68k_add_opcode(sink, &op_cmpi_pc_relative, 0xFFFF, 0x0C3A | size);
-    m68k_add_opcode(sink, &op_cmpi_pc_relative, 0xFFFF, 0x0C3B | size);
+    m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcdi>, 0xFFFF, 0x0C3A | size);
+    m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcix>, 0xFFFF, 0x0C3B | size);
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_cmp<S, M>, 0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M));
     });
