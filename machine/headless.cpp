@@ -1,0 +1,205 @@
+// vantrix_headless: runs a ROM image on the console machine without a window
+// and writes what was asked of the machine's memories, sound and picture.
+//
+//   vantrix_headless ROM [--frames N] [--wram FILE] [--vram FILE] [--cram FILE]
+//                        [--wav FILE] [--picture FILE.bmp] [--pad1 HEX]
+#include "headless_files.h"
+#include "m68k.h"
+#include "md_frame.h"
+#include "md_machine.h"
+#include "md_sound.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr uint32_t SURFACE_WIDTH = 336;
+constexpr uint32_t SURFACE_HEIGHT = 240;
+constexpr uint32_t PICTURE_WIDTH = 320;
+constexpr uint32_t PICTURE_HEIGHT = 224;
+constexpr uint32_t PICTURE_MARGIN = 8;
+constexpr uint32_t SURFACE_BITS = 32;
+constexpr long DEFAULT_FRAMES = 60;
+constexpr long MAX_FRAMES = 1000000;
+constexpr size_t MAX_ROM_SIZE = MD_CART_SPACE_END;  // all of cartridge space
+
+struct options {
+    std::string rom;
+    long frames = DEFAULT_FRAMES;
+    std::string wram, vram, cram, wav, picture;
+    bool pad1_set = false;
+    uint32_t pad1 = MD_PAD_RELEASED;
+};
+
+int usage()
+{
+    std::fprintf(stderr,
+                 "usage: vantrix_headless ROM [--frames N] [--wram FILE] [--vram FILE] [--cram FILE]\n"
+                 "                        [--wav FILE] [--picture FILE.bmp] [--pad1 HEX]\n");
+    return 2;
+}
+
+bool parse_number(const char* text, int base, unsigned long max, unsigned long* out)
+{
+    if (!text || !*text || *text == '-')
+        return false;
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long v = std::strtoul(text, &end, base);
+    if (errno || *end || v > max)
+        return false;
+    *out = v;
+    return true;
+}
+
+// Each option with a value; false for an unknown option or a bad value.
+bool parse_option(options& o, const std::string& name, const char* value)
+{
+    unsigned long n = 0;
+    if (name == "--frames") {
+        if (!parse_number(value, 10, MAX_FRAMES, &n))
+            return false;
+        o.frames = static_cast<long>(n);
+        return true;
+    }
+    if (name == "--pad1") {
+        if (!parse_number(value, 16, 0xFFFFFFFFul, &n))
+            return false;
+        o.pad1 = static_cast<uint32_t>(n);
+        o.pad1_set = true;
+        return true;
+    }
+    std::string* const files[] = {&o.wram, &o.vram, &o.cram, &o.wav, &o.picture};
+    const char* const names[] = {"--wram", "--vram", "--cram", "--wav", "--picture"};
+    for (size_t i = 0; i < std::size(names); ++i)
+        if (name == names[i] && value) {
+            *files[i] = value;
+            return true;
+        }
+    return false;
+}
+
+bool parse(int argc, char** argv, options& o)
+{
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg.rfind("--", 0) != 0) {
+            if (!o.rom.empty())
+                return false;
+            o.rom = arg;
+            continue;
+        }
+        const char* value = i + 1 < argc ? argv[++i] : nullptr;
+        if (!parse_option(o, arg, value)) {
+            std::fprintf(stderr, "vantrix_headless: bad option %s\n", arg.c_str());
+            return false;
+        }
+    }
+    return !o.rom.empty();
+}
+
+bool load_rom(md_machine* m, const std::string& path)
+{
+    std::vector<uint8_t> image;
+    std::string error;
+    if (!read_whole_file(path, &image, &error)) {
+        std::fprintf(stderr, "vantrix_headless: cannot read ROM %s: %s\n", path.c_str(), error.c_str());
+        return false;
+    }
+    if (image.empty() || image.size() > MAX_ROM_SIZE) {
+        std::fprintf(stderr, "vantrix_headless: %s is not a ROM image (%zu bytes; 1 to %zu expected)\n",
+                     path.c_str(), image.size(), MAX_ROM_SIZE);
+        return false;
+    }
+    if (!md_load_cart(m, image.data(), static_cast<int32_t>(image.size()))) {
+        std::fprintf(stderr, "vantrix_headless: out of memory for %s\n", path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool write_or_complain(bool ok, const std::string& path)
+{
+    if (!ok)
+        std::fprintf(stderr, "vantrix_headless: cannot write %s\n", path.c_str());
+    return ok;
+}
+
+bool write_outputs(const md_machine* m, const options& o, const std::vector<int16_t>& sound,
+                   const std::vector<uint32_t>& surface)
+{
+    bool ok = true;
+    if (!o.wram.empty()) {
+        std::vector<uint8_t> wram(m->work_ram, m->work_ram + MD_WORK_RAM_SIZE);
+        md_swap_bytes(wram.data(), static_cast<int32_t>(wram.size()));
+        ok &= write_or_complain(write_whole_file(o.wram, wram.data(), wram.size()), o.wram);
+    }
+    if (!o.vram.empty())
+        ok &= write_or_complain(write_whole_file(o.vram, m->vdp.vram, VDP_VRAM_SIZE), o.vram);
+    if (!o.cram.empty())
+        ok &= write_or_complain(write_whole_file(o.cram, m->vdp.cram, VDP_CRAM_SIZE), o.cram);
+    if (!o.wav.empty())
+        ok &= write_or_complain(write_wav(o.wav, sound, MD_SAMPLE_RATE), o.wav);
+    if (!o.picture.empty()) {
+        const uint32_t* top_left = surface.data() + PICTURE_MARGIN * SURFACE_WIDTH + PICTURE_MARGIN;
+        ok &= write_or_complain(write_bmp(o.picture, top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH),
+                                o.picture);
+    }
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    options o;
+    if (!parse(argc, argv, o))
+        return usage();
+
+    auto storage = std::make_unique<md_machine>();
+    md_machine* m = md_construct(storage.get());
+    md_instance = m;
+    struct destroy_at_exit {
+        md_machine* m;
+        ~destroy_at_exit()
+        {
+            md_destroy(m);
+            md_instance = nullptr;
+        }
+    } guard{m};
+    if (!m->ram_block) {
+        std::fprintf(stderr, "vantrix_headless: out of memory\n");
+        return 1;
+    }
+    sound_chips_init();
+    if (!load_rom(m, o.rom))
+        return 1;
+    if (o.pad1_set)
+        m->pad_state[0] = o.pad1;
+    debug_state.store(DEBUG_RUN_REQUEST, std::memory_order_relaxed);
+
+    std::vector<uint32_t> surface(SURFACE_WIDTH * SURFACE_HEIGHT);
+    const screen_bitmap bitmap{reinterpret_cast<uint8_t*>(surface.data()), SURFACE_WIDTH, SURFACE_HEIGHT,
+                               SURFACE_WIDTH * 4, SURFACE_BITS};
+    const frame_sound block{sound_left, sound_right, MD_SAMPLES_PER_FRAME};
+    std::vector<int16_t> sound;
+    if (!o.wav.empty())
+        sound.reserve(static_cast<size_t>(o.frames) * MD_SAMPLES_PER_FRAME * 2);
+    for (long f = 0; f < o.frames; ++f) {
+        md_run_frame(m, &bitmap, &block);
+        if (o.wav.empty())
+            continue;
+        for (uint32_t i = 0; i < MD_SAMPLES_PER_FRAME; ++i) {
+            sound.push_back(sound_left[i]);
+            sound.push_back(sound_right[i]);
+        }
+    }
+    std::printf("frames %ld pc 0x%06X\n", o.frames, m68k_state.pc & 0xFFFFFF);
+    return write_outputs(m, o, sound, surface) ? 0 : 1;
+}
