@@ -1,0 +1,217 @@
+// Reading the chunks and events of a standard MIDI file.
+#include "music/midi/midi_core.h"
+
+#include <cstring>
+#include <limits>
+
+#include "music/core/build_music_exception.h"
+#include "music/core/file_bytes.h"
+#include "music/core/format_text.h"
+#include "music/midi/midi_texts.h"
+
+namespace cadenzo {
+
+namespace {
+
+constexpr std::size_t kTagBytes = 4;
+constexpr uint32_t kMinHeaderLength = 6;
+constexpr uint16_t kMaxFormat = 2;
+constexpr uint16_t kSmpteDivisionBit = 0x8000;
+constexpr uint8_t kMetaTempo = 0x51;
+constexpr uint32_t kTempoBytes = 3;
+// SMPTE "29" frames per second is 30 drop-frame: 30000/1001 frames a second.
+constexpr uint32_t kSmpteDropFrame = 29;
+
+bool TagIs(MidiByteReader& in, const char* tag) {
+  char got[kTagBytes];
+  for (char& c : got) c = static_cast<char>(in.Byte());
+  return std::memcmp(got, tag, kTagBytes) == 0;
+}
+
+// Data bytes of the system messages that carry no length.
+int SystemDataBytes(uint8_t status) {
+  switch (status) {
+    case 0xF1:
+    case 0xF3:
+      return 1;
+    case 0xF2:
+      return 2;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+CMIDICore::CMIDICore(IMessageBox& messages) : m_Messages(messages) { Reset(); }
+
+void CMIDICore::Reset() {
+  m_VoiceSlots = {};
+  m_Lists = MidiLists{};
+  m_nTickLength = 0;
+  m_nTime = 0;
+  m_nTrack = 0;
+  m_ChannelOwner.fill(-1);
+  m_bVoicesWarned = false;
+}
+
+MidiLists CMIDICore::LoadMidiFile(const std::string& path) {
+  std::optional<FilePrefix> file = ReadFilePrefix(path, std::numeric_limits<uint64_t>::max());
+  if (!file) throw CBuildMusicException(FormatText(texts::kMidiCannotOpen, path));
+  return LoadMidiBytes(file->bytes, path);
+}
+
+MidiLists CMIDICore::LoadMidiBytes(std::span<const uint8_t> bytes, const std::string& path) {
+  m_strPath = path;
+  MidiByteReader in(bytes);
+  try {
+    uint16_t track_count = 0;
+    ReadHeader(in, track_count);
+    for (m_nTrack = 0; m_nTrack < track_count; ++m_nTrack) ReadChunk(in);
+  } catch (const MidiDamaged&) {
+    Reset();
+    throw CBuildMusicException(FormatText(texts::kMidiUnknownFormat, m_strPath));
+  }
+  MidiLists lists = std::move(m_Lists);
+  m_Lists = MidiLists{};
+  return lists;
+}
+
+void CMIDICore::ReadHeader(MidiByteReader& in, uint16_t& track_count) {
+  const bool tagged = TagIs(in, "MThd");
+  const uint32_t length = in.Word32();
+  if (!tagged || length < kMinHeaderLength) throw MidiDamaged{};
+  const uint64_t data_start = in.Position();
+  const uint16_t format = in.Word16();
+  track_count = in.Word16();
+  const uint16_t division = in.Word16();
+  if (format > kMaxFormat) throw MidiDamaged{};
+  in.Seek(data_start + length);
+  Reset();
+  SetDivision(division);
+}
+
+// Microseconds per MIDI tick from the header's division. SMPTE timing
+// counts frames per second x ticks per frame and ignores tempo events.
+void CMIDICore::SetDivision(uint16_t division) {
+  m_bSmpte = (division & kSmpteDivisionBit) != 0;
+  if (!m_bSmpte) {
+    if (division == 0) throw MidiDamaged{};
+    m_nDivision = division;
+    m_nTickLength = kDefaultTempo / m_nDivision;
+    return;
+  }
+  m_Messages.Show(texts::kMidiSmpteWarning);
+  const uint32_t fps = 256u - (division >> 8);
+  const uint32_t ticks_per_frame = division & 0xFFu;
+  if (ticks_per_frame == 0) throw MidiDamaged{};
+  m_nDivision = division;
+  m_nTickLength = fps == kSmpteDropFrame ? 1001000u / (30u * ticks_per_frame)
+                                         : 1000000u / (fps * ticks_per_frame);
+}
+
+void CMIDICore::ReadChunk(MidiByteReader& in) {
+  in.ClearLimit();
+  const bool track = TagIs(in, "MTrk");
+  const uint32_t length = in.Word32();
+  const uint64_t data_start = in.Position();
+  const uint64_t data_end = data_start + length;
+  m_nTime = 0;
+  if (track) {
+    in.SetLimit(data_end);
+    while (!in.AtLimit()) ReadEvent(in);
+    // Reads never pass the limit, so ending short means the file ended.
+    if (in.Position() != data_end) throw MidiDamaged{};
+  } else {
+    m_Messages.Show(texts::kMidiBadChunkPrefix + ("\"" + m_strPath + "\"") +
+                    texts::kMidiBadChunkSuffix);
+  }
+  in.ClearLimit();
+  in.Seek(data_end);
+}
+
+void CMIDICore::ReadEvent(MidiByteReader& in) {
+  const uint64_t delta = in.VarLen();
+  // At most 2^24 x 2^28 per event; saturate rather than wrap.
+  const uint64_t step = uint64_t{m_nTickLength} * delta;
+  m_nTime = m_nTime > UINT64_MAX - step ? UINT64_MAX : m_nTime + step;
+  const uint8_t b = in.Byte();
+  if (b == 0xF0 || b == 0xF7) {
+    in.Skip(in.VarLen());
+  } else if (b == 0xFF) {
+    ReadMeta(in);
+  } else if (b >= 0xF1) {
+    in.Skip(static_cast<uint64_t>(SystemDataBytes(b)));
+  } else {
+    ReadChannelEvent(in, b);
+  }
+}
+
+void CMIDICore::ReadMeta(MidiByteReader& in) {
+  const uint8_t type = in.Byte();
+  const uint32_t length = in.VarLen();
+  const uint64_t data_start = in.Position();
+  if (type == kMetaTempo) {
+    if (length < kTempoBytes) throw MidiDamaged{};
+    uint32_t tempo = in.Byte();
+    tempo = tempo << 8 | in.Byte();
+    tempo = tempo << 8 | in.Byte();
+    if (!m_bSmpte) m_nTickLength = tempo / m_nDivision;
+  }
+  in.Seek(data_start);
+  in.Skip(length);
+}
+
+void CMIDICore::ReadChannelEvent(MidiByteReader& in, uint8_t first) {
+  uint8_t data = first;
+  if (first & 0x80) {
+    m_nRunningStatus = first & 0xF0;
+    m_nRunningChannel = first & 0x0F;
+    data = in.Byte();
+  }
+  data &= 0x7F;
+  const uint8_t channel = m_nRunningChannel;
+  switch (m_nRunningStatus) {
+    case 0x80:
+      NoteOff(channel, data, in.Byte() & 0x7F);
+      break;
+    case 0x90:
+      NoteOn(channel, data, in.Byte() & 0x7F);
+      break;
+    case 0xA0:
+      KeyPressure(channel, data, in.Byte() & 0x7F);
+      break;
+    case 0xB0:
+      ReadController(channel, data, in.Byte() & 0x7F);
+      break;
+    case 0xC0:
+      AddMidiEvent(channel, kMidiProgram, data, 0, 0);
+      break;
+    case 0xE0:
+      in.Byte();
+      break;
+    default:  // 0xD0 channel pressure, or no status seen yet
+      break;
+  }
+}
+
+void CMIDICore::ReadController(uint8_t channel, uint8_t controller, uint8_t value) {
+  constexpr uint8_t kVolumeController = 7;
+  constexpr uint8_t kPanController = 10;
+  constexpr uint8_t kAllNotesOffController = 123;
+  switch (controller) {
+    case kVolumeController:
+      AddMidiEvent(channel, kMidiVolume, VolumeAttenuation(value), 0, 0);
+      break;
+    case kPanController:
+      AddMidiEvent(channel, kMidiPan, PanByte(value), 0, 0);
+      break;
+    case kAllNotesOffController:
+      AddMidiEvent(channel, kMidiAllNotesOff, 0, 0, 0);
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace cadenzo

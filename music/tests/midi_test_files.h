@@ -1,0 +1,62 @@
+// Test helpers: a scratch directory, standard MIDI files built byte by byte,
+// and MIDI files made from midicsv text by the csvmidi tool.
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
+#include "music/core/host_interfaces.h"
+
+namespace cadenzo::test {
+
+// A fresh directory, removed with everything in it at destruction.
+class ScratchDir {
+ public:
+  ScratchDir();
+  ~ScratchDir();
+  ScratchDir(const ScratchDir&) = delete;
+  ScratchDir& operator=(const ScratchDir&) = delete;
+  std::string Path(const std::string& name) const { return m_strDir + "/" + name; }
+
+ private:
+  std::string m_strDir;
+};
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
+
+// Writes `csv` (midicsv's text form) to `csv_path` and runs csvmidi on it; the MIDI file lands at
+// `midi_path`. Returns csvmidi's exit status (-1 when it could not run).
+int CsvToMidi(const std::string& csv, const std::string& csv_path,
+              const std::string& midi_path);
+
+std::vector<uint8_t> VarLen(uint32_t value);
+
+// Bytes of a whole file: header then chunks.
+class SmfBuilder {
+ public:
+  // Starts with an "MThd" chunk of length 6.
+  SmfBuilder(uint16_t format, uint16_t tracks, uint16_t division);
+  // Starts empty.
+  SmfBuilder() = default;
+  // An "MTrk" chunk holding exactly `events`.
+  SmfBuilder& Track(const std::vector<uint8_t>& events);
+  SmfBuilder& Chunk(const char tag[4], const std::vector<uint8_t>& data);
+  SmfBuilder& Raw(const std::vector<uint8_t>& bytes);
+  const std::vector<uint8_t>& Bytes() const { return m_Bytes; }
+
+ private:
+  std::vector<uint8_t> m_Bytes;
+};
+
+// Concatenates byte lists, for writing events inline.
+std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts);
+
+class RecordingMessages final : public IMessageBox {
+ public:
+  void Show(const std::string& text) override { shown.push_back(text); }
+  std::vector<std::string> shown;
+};
+
+}  // namespace cadenzo::test
