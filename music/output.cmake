@@ -42,6 +42,7 @@ add_executable(music_output_tests
   tests/toolchain_run_test.cpp
   tests/render_program_test.cpp
   tests/output_test_support.cpp
+  tests/preview_test_support.cpp
   tests/test_support.cpp
 )
 target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
