@@ -74,10 +74,10 @@ LinkedImage ExportAndLink(OutputFixture& f) {
       {M68K_OBJCOPY, "-O", "binary", work.File("test.elf"), work.File("test.bin")},
   };
   for (const std::vector<std::string>& step : steps) {
-    const RunResult run = Run(step, work);
+    const RunResult run = RunTool(step, work);
     EXPECT_TRUE(run.outcome == kRunExited && run.exit_status == 0) << step[0] << ": " << run.output;
   }
-  const RunResult nm = Run({M68K_NM, work.File("test.elf")}, work);
+  const RunResult nm = RunTool({M68K_NM, work.File("test.elf")}, work);
   image.symbols = ParseNm(nm.output);
   image.bytes = ReadBytes(work.File("test.bin"));
   return image;

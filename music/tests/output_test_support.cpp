@@ -125,7 +125,7 @@ void OutputFixture::AddSong(const std::string& name, FakeConverters::Script scri
   ASSERT_EQ(doc->AddMusicFile(dir.File(name), 0), 1);
 }
 
-RunResult Run(const std::vector<std::string>& arguments, const ScratchDir& scratch) {
+RunResult RunTool(const std::vector<std::string>& arguments, const ScratchDir& scratch) {
   return RunProgram(arguments, scratch.File("run-output.txt"), std::chrono::seconds(60), kWholeOutput);
 }
 

@@ -50,7 +50,7 @@ struct OutputFixture {
 std::string DataDir();
 
 // Runs a program and its arguments; its output lands in `scratch`.
-RunResult Run(const std::vector<std::string>& arguments, const ScratchDir& scratch);
+RunResult RunTool(const std::vector<std::string>& arguments, const ScratchDir& scratch);
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);
