@@ -108,6 +108,7 @@ TEST(ExportSource, TitlesAreEvenAndLongListsWrapAtSixteenBytes) {
   OutputFixture f;
   f.AddSong("abcd.mid", ScriptedSong({KeyOff(1, 0)}, 1));          // 8 characters
   f.AddSong("0123456789abcdef.gym", ScriptedSong({KeyOff(1, 0)}, 1));  // 20 characters
+  f.AddSong("silent.mid", [](ConversionContext&) { return std::nullopt; });
   f.doc->ConvertAll();
   const std::string text = Source(*f.doc);
   EXPECT_NE(text.find("Title_000:\r\n\t\tDC.B\t$61,$62,$63,$64,$2E,$6D,$69,$64,$00,$00\r\n"),
@@ -118,8 +119,13 @@ TEST(ExportSource, TitlesAreEvenAndLongListsWrapAtSixteenBytes) {
   // No instrument: the label runs straight into the next line.
   EXPECT_NE(text.find("_InstrumentLib:;----"), std::string::npos);
   // Streams after the first are followed by one more line end.
-  EXPECT_NE(text.find("PlayData001: \t;DataSize: 2 Bytes\r\n\t\tDC.B\t$00,$01\r\n\r\n;----"),
+  EXPECT_NE(text.find("PlayData001: \t;DataSize: 2 Bytes\r\n\t\tDC.B\t$00,$01\r\n\r\n"),
             std::string::npos);
+  // A file that made no song is an empty one.
+  EXPECT_NE(text.find("\t\tDC.L\tTitle_002\t\r\n\t\tDC.B\t$3F,$00 \r\n\t\tDC.W\t$0000 \r\n"
+                      "\t\tDC.L\t$00000000 \r\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("PlayData002: \t;DataSize: 0 Bytes\r\n\r\n;----"), std::string::npos);
 }
 
 TEST(ExportSource, SongTooLargeForItsFieldsIsRefusedBeforeAnythingIsWritten) {

@@ -50,6 +50,38 @@ TEST(RenderProgram, MidiFileBecomesAStereoWav) {
   EXPECT_GT(peak, 1000);
 }
 
+// A GYM log: channel 1 as a plain sine, keyed on for 60 frames.
+std::vector<uint8_t> GymFile() {
+  std::vector<uint8_t> file(428, 0);
+  file[0] = 'G', file[1] = 'Y', file[2] = 'M', file[3] = 'X';
+  const auto write = [&](uint8_t reg, uint8_t value) { file.insert(file.end(), {1, reg, value}); };
+  write(0xB0, 7);
+  write(0xB4, 0xC0);
+  for (uint8_t op = 0; op < 16; op += 4) {
+    write(static_cast<uint8_t>(0x30 + op), 1);
+    write(static_cast<uint8_t>(0x40 + op), op == 0 ? 0 : 127);
+    write(static_cast<uint8_t>(0x50 + op), 0x1F);
+    write(static_cast<uint8_t>(0x80 + op), 0x0F);
+  }
+  write(0xA4, 0x22);
+  write(0xA0, 0x8B);
+  write(0x28, 0xF0);
+  file.insert(file.end(), 60, 0);  // frames
+  write(0x28, 0x00);
+  file.insert(file.end(), 30, 0);
+  return file;
+}
+
+TEST(RenderProgram, GymLogIsRenderedToo) {
+  ScratchDir dir;
+  WriteBytes(dir.File("log.gym"), GymFile());
+  const RunResult run = RunTool({CADENZO_RENDER, dir.File("log.gym"), dir.File("log.wav")}, dir);
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  const std::vector<uint8_t> wav = ReadBytes(dir.File("log.wav"));
+  const double seconds = static_cast<double>(wav.size() - 44) / 4 / kPreviewRate;
+  EXPECT_GE(seconds, 1.0);  // 60 frames of 16 ms and the tail
+}
+
 TEST(RenderProgram, DamagedFileOrBadArgumentsFail) {
   ScratchDir dir;
   WriteBytes(dir.File("bad.mid"), {'M', 'T', 'h', 'd', 0, 0});

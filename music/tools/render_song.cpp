@@ -59,7 +59,11 @@ int RenderSongToWav(const RenderRequest& request, IMessageBox& messages) {
   if (request.polyphony) doc.SetPolyphony(0, *request.polyphony);
   doc.ConvertAll();
   std::optional<PreviewPlayBlock> block = doc.BuildPlayBlock();
-  if (!block) return 1;  // the pipeline has said why
+  if (!block) {
+    // A damaged file has had the pipeline's message; a silent one has not.
+    messages.Show(request.input + ": no music events to render");
+    return 1;
+  }
   if (InitPlayer(PreviewHost{messages, progress, paths, nullptr}) != 1) return 1;
   WavWriter wav;
   bool written = wav.Open(request.output, kPreviewRate);
