@@ -91,6 +91,9 @@ TEST(RenderProgram, DamagedFileOrBadArgumentsFail) {
   EXPECT_FALSE(std::filesystem::exists(dir.File("bad.wav")));
 
   WriteBytes(dir.File("tune.mid"), kMidiFile);
+  const RunResult same = RunTool({CADENZO_RENDER, dir.File("tune.mid"), dir.Path() + "./tune.mid"}, dir);
+  EXPECT_EQ(same.exit_status, 1);
+  EXPECT_EQ(ReadBytes(dir.File("tune.mid")), kMidiFile) << "the music file is never overwritten";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
            {CADENZO_RENDER, dir.File("tune.mid")},
            {CADENZO_RENDER, dir.File("tune.mid"), dir.File("x.wav"), "--polyphony", "0"},

@@ -1,6 +1,8 @@
 #include "music/tools/render_song.h"
 
 #include <array>
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 #include "music/converters/cadenzo_converters.h"
@@ -48,6 +50,11 @@ bool RenderToFile(PreviewPlayBlock block, WavWriter& wav) {
 }  // namespace
 
 int RenderSongToWav(const RenderRequest& request, IMessageBox& messages) {
+  std::error_code error;
+  if (std::filesystem::equivalent(request.input, request.output, error)) {
+    messages.Show(request.output + ": the WAV file would replace the music file");
+    return 1;
+  }
   NullProgress progress;
   NullProfile profile;
   RecordedExit exit;
