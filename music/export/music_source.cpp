@@ -104,6 +104,9 @@ void WriteBanner(SourceText& t) {
 void WriteHeader(SourceText& t, std::size_t songs) {
   t.Put("\t\tOPT\t\t\tCASE\t\t\t\t; //打开大小写识别。\n");
   t.Put("\t\tSECTION\t\tcode,,C\t\t\t\t; CODE SECTION\n");
+  // GNU as gives the section byte alignment; a linker could then place it,
+  // and every label, at an odd address, where the 68000 cannot read words.
+  t.Put("\t\tEVEN\n");
   t.Put("\t\tXDEF\t\t_TotalMusic\t\t\t; 音乐数据\n");
   t.Put("\t\tXDEF\t\t_PlayData\t\t\t; 音乐演播数据。\n");
   t.Put("\t\tXDEF\t\t_InstrumentLib\t\t; FM音色库。\n");

@@ -35,8 +35,9 @@ struct PreviewStatus {
   std::array<uint32_t, kFmChannels> flag{};  // 1: the channel started a note
 };
 
-// The level meter's window. Called on the rendering thread, outside the
-// player's lock, once per tick.
+// The level meter's window. Called outside the player's lock: on the
+// rendering thread once per tick, and on the caller's thread by StopPlay
+// and RewindPlay.
 class IPreviewMeter {
  public:
   virtual ~IPreviewMeter() = default;

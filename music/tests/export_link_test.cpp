@@ -12,7 +12,8 @@
 namespace cadenzo::test {
 namespace {
 
-// Four pointers and one byte: the export's section follows an odd size.
+// Four pointers and one byte: the export's section follows an odd size
+// directly (the linker script puts nothing between them).
 constexpr char kTestProgram[] =
     "\t.text\n"
     "\t.globl _start\n"
@@ -27,7 +28,7 @@ constexpr uint32_t kTestProgramBytes = 17;
 constexpr char kLinkerScript[] =
     "ENTRY(_start)\n"
     "SECTIONS {\n"
-    "  .text 0 : { *(.text) *(code) }\n"
+    "  .text 0 : { *test.o(.text) *(code) *(.text) }\n"
     "}\n";
 
 constexpr std::size_t kSongEntryBytes = 16;
@@ -254,6 +255,14 @@ TEST(ExportLink, ProjectWithoutDrumsStillLinksItsDrumTable) {
   const LinkedImage m = ExportAndLink(f);
   ExpectLabelsNamed(m);
   ExpectSongs(m, *f.doc);
+}
+
+// Nothing but word data: the section must still start on a word boundary.
+TEST(ExportLink, EmptyProjectKeepsItsLabelsOnWordBoundaries) {
+  OutputFixture f;
+  const LinkedImage m = ExportAndLink(f);
+  ExpectLabelsNamed(m);
+  EXPECT_EQ(m.Word(m.symbols.at("_TotalMusic")), 0);
 }
 
 TEST(ExportLink, LabelsOfMoreThanAThousandSongsGrowToFourDigits) {

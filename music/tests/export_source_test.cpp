@@ -26,6 +26,32 @@ std::string Source(const CCadenzoDoc& doc) {
   return out.str();
 }
 
+// Where GNU as in MRI mode needs the generated text to differ from the
+// source as designed for the Microtec assembler: each line added, the line
+// it follows, and why.
+struct GnuAsChange {
+  const char* after;
+  const char* added;
+  const char* reason;
+};
+constexpr GnuAsChange kGnuAsChanges[] = {
+    {"\t\tSECTION\t\tcode,,C\t\t\t\t; CODE SECTION\n", "\t\tEVEN\n",
+     "GNU as gives a section of word data byte alignment, so a linker may place it, and every "
+     "label, at an odd address after an odd-sized section; EVEN makes it word-aligned"},
+};
+
+std::string WithGnuAsChanges(std::string text) {
+  for (const GnuAsChange& c : kGnuAsChanges) {
+    const std::size_t at = text.find(c.after);
+    if (at == std::string::npos) {
+      ADD_FAILURE() << "no line " << c.after;
+      continue;
+    }
+    text.insert(at + std::string(c.after).size(), c.added);
+  }
+  return text;
+}
+
 // Every field differs from its neighbours, so a swapped field shows.
 InstrumentRecord GoldenInstrument() {
   FmVoice v;
@@ -59,7 +85,7 @@ TEST(ExportSource, SmallProjectIsWrittenLineForLine) {
                                      Frequency(5, 2, 4, 0x28B), KeyOff(3, 0)},
                                     50));
   f.doc->ConvertAll();
-  const std::string expected = Crlf(
+  const std::string expected = (
       ";=====================================================\n"
       ";\t\tCadenzo: music data for the console's sound driver\n"
       ";\t\tAuthor:  Brannik\n"
@@ -101,7 +127,7 @@ TEST(ExportSource, SmallProjectIsWrittenLineForLine) {
       ";-----------------------------------------------------\n"
       ";=====================================================\n"
       "\t\tEND\n");
-  EXPECT_EQ(Source(*f.doc), expected);
+  EXPECT_EQ(Source(*f.doc), Crlf(WithGnuAsChanges(expected)));
 }
 
 TEST(ExportSource, TitlesAreEvenAndLongListsWrapAtSixteenBytes) {
