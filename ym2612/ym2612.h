@@ -182,5 +182,6 @@ void ym2612_reset(int index);
 template <fm_build B>
 ym2612_chip<B>* ym2612_chip_at(int index);
 
+// The shared tables of a build (built by ym2612_create or ym2612_init).
 template <fm_build B>
 const fm_shared_tables<B>& ym2612_tables();

@@ -139,6 +139,34 @@ TEST_F(Psg, NoiseShiftRates)
     }
 }
 
+TEST_F(Psg, PeriodicNoiseRepeatsShortlyAndWhiteNoiseDoesNot)
+{
+    // The shift register's first return to its start: within 16 shifts for
+    // periodic noise, not within thousands for white noise.
+    auto first_repeat = [](uint8_t control) {
+        psg_init(psg_clock, psg_rate);
+        psg_write(control);
+        psg_write(0xF0);   // audible: a silent channel's count is held back
+        const uint32_t start = chip().rng;
+        int16_t sample = 0;
+        int shifts = 0;
+        for (int i = 0; i < psg_rate; ++i) {
+            uint32_t before = chip().rng;
+            psg_update(&sample, 1);
+            if (chip().rng == before)
+                continue;
+            ++shifts;
+            if (chip().rng == start)
+                return shifts;
+        }
+        return shifts > 1000 ? -1 : -2;
+    };
+    int periodic = first_repeat(0xE0);
+    EXPECT_GT(periodic, 1);
+    EXPECT_LE(periodic, 16);
+    EXPECT_EQ(first_repeat(0xE4), -1);
+}
+
 TEST_F(Psg, LoudChannelsAreLimitedBeforeAndAfterTheBuffer)
 {
     // Four channels at full level add past both 32 bits of the weighted sum

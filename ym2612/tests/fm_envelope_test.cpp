@@ -125,7 +125,15 @@ TYPED_TEST(FmEnvelope, KeyOffDuringAttackKeepsTheAttenuation)
     ASSERT_EQ(this->op().state, fm_env_attack);
     ASSERT_LT(reached, TypeParam::env_silent - 100);
     this->key_off();
-    EXPECT_NEAR(this->step(), reached, 1);
+    int32_t last = this->step();
+    EXPECT_NEAR(last, reached, 1);
+    // From there the attenuation only rises, up to silence.
+    while (this->op().state == fm_env_release) {
+        int32_t e = this->step();
+        ASSERT_GE(e, last);
+        last = e;
+    }
+    EXPECT_EQ(last, TypeParam::env_silent);
 }
 
 TYPED_TEST(FmEnvelope, KeyOnRestartsOnlyReleasedOperators)

@@ -35,6 +35,51 @@ TYPED_TEST(FmRender, CarriersOfEachAlgorithm)
         }
 }
 
+TYPED_TEST(FmRender, EveryModulationRouteOfEachAlgorithm)
+{
+    // The algorithm diagrams as edges: bit k of links[alg][j] is set when
+    // operator j + 1 feeds operator k + 1; bit 4 is the output. Keying a set
+    // of operators, operator j changes the sound exactly when a path of
+    // keyed operators leads from it to the output.
+    const uint8_t links[8][4] = {
+        {0x02, 0x04, 0x08, 0x10}, {0x04, 0x04, 0x08, 0x10}, {0x08, 0x04, 0x08, 0x10},
+        {0x02, 0x08, 0x08, 0x10}, {0x02, 0x10, 0x08, 0x10}, {0x0E, 0x10, 0x10, 0x10},
+        {0x02, 0x10, 0x10, 0x10}, {0x10, 0x10, 0x10, 0x10},
+    };
+    auto reaches_output = [&](int alg, int j, unsigned keyed) {
+        unsigned seen = 0, frontier = 1u << j;
+        while (frontier) {
+            seen |= frontier;
+            unsigned next = 0;
+            for (int k = 0; k < 4; ++k)
+                if (frontier & (1u << k)) {
+                    if (links[alg][k] & 0x10)
+                        return true;
+                    next |= links[alg][k] & keyed;
+                }
+            frontier = next & ~seen;
+        }
+        return false;
+    };
+    auto sound = [this](uint8_t alg, unsigned keyed) {
+        ym2612_reset<TypeParam>(TypeParam::port_chip);
+        this->loud_voice(3, alg);
+        this->set_pitch(3, 0x280, 4);
+        this->key(3, uint8_t(keyed << 4));
+        return this->render(120).left;
+    };
+    for (uint8_t alg = 0; alg < 8; ++alg)
+        for (unsigned keyed = 1; keyed < 16; ++keyed) {
+            auto with = sound(alg, keyed);
+            for (int j = 0; j < 4; ++j) {
+                if (!(keyed & (1u << j)))
+                    continue;
+                EXPECT_EQ(with != sound(alg, keyed & ~(1u << j)), reaches_output(alg, j, keyed))
+                    << "algorithm " << int(alg) << " keyed " << keyed << " operator " << j + 1;
+            }
+        }
+}
+
 TYPED_TEST(FmRender, ModulatorChangesTheCarrierWave)
 {
     // Algorithm 0 with all four operators sounds different from the carrier
@@ -80,6 +125,30 @@ TYPED_TEST(FmRender, MultipleScalesThePitch)
         double want = chip_pitch(0x300, 4) * factor;
         EXPECT_NEAR(measured_frequency(this->render(int(fm_test_rate)).left, fm_test_rate), want, want * 0.005);
     }
+}
+
+TYPED_TEST(FmRender, FeedbackAveragesOperatorOneWithItsLastOutput)
+{
+    // Operator 1 alone as a carrier: with feedback its first sample is the
+    // plain sine averaged with the cleared memory, so half the plain one.
+    auto first_samples = [this](uint8_t feedback) {
+        ym2612_reset<TypeParam>(TypeParam::port_chip);
+        this->loud_voice(0, 7);
+        this->write(0, 0xB0, uint8_t(feedback << 3 | 7));
+        this->set_pitch(0, 0x400, 4);
+        this->key(0, 0x10);
+        return this->render(3).left;
+    };
+    auto plain = first_samples(0);
+    auto fed = first_samples(7);
+    ASSERT_GT(plain[0], 1000);
+    EXPECT_NEAR(fed[0], plain[0] / 2, 1);
+    EXPECT_NE(fed[2], plain[2]);
+    EXPECT_NE(this->chip().channels[0].fb_memory, 0);
+
+    this->key(0, 0x00);
+    this->key(0, 0x10);
+    EXPECT_EQ(this->chip().channels[0].fb_memory, 0);
 }
 
 TYPED_TEST(FmRender, FullLevelCarrierPeaksAt24575)

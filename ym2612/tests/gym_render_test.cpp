@@ -132,6 +132,11 @@ TEST_F(GymRender, WritesOneWavFrameOf368SamplesPerGymFrame)
         loud = std::max(loud, std::abs(int(int16_t(wav[i] | wav[i + 1] << 8))));
     EXPECT_GT(loud, 10000);
     EXPECT_FALSE(fs::exists(dir / "song.wav.part"));
+
+    // The log itself is never overwritten.
+    const auto log = read_all(dir / "song.gym");
+    EXPECT_FALSE(gym_render_file((dir / "song.gym").string(), (dir / "." / "song.gym").string(), error));
+    EXPECT_EQ(read_all(dir / "song.gym"), log);
 }
 
 TEST_F(GymRender, ProgramRejectsDamagedFilesAndKeepsTheOldOutput)

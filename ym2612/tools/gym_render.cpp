@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <limits>
@@ -91,6 +92,11 @@ bool gym_render_file(const std::string& in, const std::string& out, std::string&
     constexpr size_t max_frames = (std::numeric_limits<uint32_t>::max() - wav_header_size) / (4 * gym_frame_samples);
     if (log.frames > max_frames) {
         error = in + ": too many frames for one WAV file";
+        return false;
+    }
+    std::error_code ec;
+    if (std::filesystem::equivalent(in, out, ec)) {
+        error = "the output " + out + " is the input file";
         return false;
     }
     const std::string temp = out + ".part";
