@@ -200,7 +200,8 @@ TEST(MidiReader, HeaderAndChunkLayout) {
 TEST(MidiReader, TicksAreTruncatedSixteenMillisecondSteps) {
   // Division 500: 1000 us per MIDI tick.
   const auto bytes = SmfBuilder(0, 1, 500)
-                         .Track(Cat({{0x0F, 0x90, 60, 100}, {0x01, 61, 100}, VarLen(15999), {62, 100}}))
+                         .Track(Cat({{0x0F, 0x90, 60, 100}, {0x01, 61, 100}, VarLen(15999),
+                                     {62, 100}}))
                          .Bytes();
   EXPECT_EQ(ReadBytes(bytes).lists.channels[0],
             (MidiEventList{Ev(0, kMidiNoteOn, 60, 100, 0), Ev(1, kMidiNoteOn, 61, 100, 1),
