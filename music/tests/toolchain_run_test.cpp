@@ -111,6 +111,21 @@ TEST(ToolchainRun, MissingAssemblerOrRefusedSongEndsBeforeAnyRun) {
   EXPECT_EQ(ReadText(t.target), "the user's old object");
 }
 
+TEST(ToolchainRun, DrumThatCannotBeLoadedEndsTheCommandBeforeTheRun) {
+  DocFixture d;  // no drum samples anywhere
+  d.converters.scripts[d.dir.File("beat.mid")] = ScriptedSong({Drum(0, 36)}, 4);
+  ASSERT_EQ(d.doc->AddMusicFile(d.dir.File("beat.mid"), 1), 1);
+  ToolchainFixture t;
+  WriteScript(t.fake, "echo ran > " + t.log + "\n");
+  ToolchainSettings settings;
+  settings.assembler = t.fake;
+  EXPECT_EQ(OutputMusicObject(*d.doc, t.target, settings, d.host, d.host), 0);
+  ASSERT_EQ(d.host.messages.size(), 1u);
+  EXPECT_NE(d.host.messages[0].find("8_KICK1.wav"), std::string::npos) << d.host.messages[0];
+  EXPECT_FALSE(std::filesystem::exists(t.log)) << "the assembler must not run";
+  EXPECT_EQ(ReadText(t.target), "the user's old object");
+}
+
 TEST(ToolchainRun, AssemblerIsFoundOnThePath) {
   ScratchDir bin;
   WriteScript(bin.File(kAssemblerName), "exit 0\n");
