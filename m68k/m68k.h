@@ -91,7 +91,8 @@ inline break_point_record* break_point_records(break_point_list* list)
 using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
 
 // Debugger words, shared with the exports' threads. The execute loop reads
-// them with relaxed loads and changes debug_state only by compare-exchange
+// debug_state with acquire loads (the exports' stores release what they
+// wrote while the processor was held) and changes it only by compare-exchange
 // from the value it read, so a request stored in between is never lost.
 extern std::atomic<uint8_t> debug_state;
 extern std::atomic<uint32_t> local_break_point;

@@ -41,15 +41,18 @@ void report(int32_t code)
 // After a report: the slice ends if the state, read again, has the halt bit.
 turn_action after_report()
 {
-    return (debug_state.load(std::memory_order_relaxed) & HALT_BIT) ? turn_action::stop
+    return (debug_state.load(std::memory_order_acquire) & HALT_BIT) ? turn_action::stop
                                                                      : turn_action::fetch;
 }
 
 // Moves the state from what this turn read to `to`; a request stored by
 // another thread in between makes the turn start again on the new value.
+// Acquire and release order the registers an export wrote while the
+// processor was held (free on the usual hosts).
 bool transition(uint8_t from, uint8_t to)
 {
-    return debug_state.compare_exchange_strong(from, to, std::memory_order_relaxed);
+    return debug_state.compare_exchange_strong(from, to, std::memory_order_acq_rel,
+                                               std::memory_order_acquire);
 }
 
 turn_action halt_and_report(uint8_t from, int32_t code)
@@ -119,7 +122,7 @@ turn_action turn(uint8_t state)
         }
         if (action != turn_action::retry)
             return action;
-        state = debug_state.load(std::memory_order_relaxed);
+        state = debug_state.load(std::memory_order_acquire);
     }
 }
 
@@ -184,7 +187,7 @@ uint32_t m68k_fetch_word(uint32_t a)
 int32_t m68k_run_slice(int32_t budget)
 {
     m68k_cpu_state& s = m68k_state;
-    if ((debug_state.load(std::memory_order_relaxed) & (HALT_BIT | DEBUG_RUN_REQUEST)) == HALT_BIT) {
+    if ((debug_state.load(std::memory_order_acquire) & (HALT_BIT | DEBUG_RUN_REQUEST)) == HALT_BIT) {
         s.cycles_left = 0;
         return budget;
     }
@@ -195,7 +198,7 @@ int32_t m68k_run_slice(int32_t budget)
     s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     do {
-        const uint8_t state = debug_state.load(std::memory_order_relaxed);
+        const uint8_t state = debug_state.load(std::memory_order_acquire);
         if (turn_needed(state) && turn(state) == turn_action::stop) {
             s.cycles_left = 0;
             return budget;
@@ -215,7 +218,7 @@ void m68k_cpu_reset()
     std::memset(s.pc_history, 0, sizeof s.pc_history);
     std::memset(s.data_reg, 0, sizeof s.data_reg);
     std::memset(s.addr_reg, 0, sizeof s.addr_reg);
-    debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_relaxed);
+    debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     s.stop_latch = 0;
     s.irq_level = 0;

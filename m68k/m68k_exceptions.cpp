@@ -86,7 +86,7 @@ uint32_t valid_sr_bits()
 void double_fault()
 {
     m68k_state.cycles_left = 0;
-    debug_state.store(DEBUG_HALTED, std::memory_order_relaxed);
+    debug_state.store(DEBUG_HALTED, std::memory_order_release);
     if (double_fault_reported)
         return;
     double_fault_reported = true;
@@ -133,7 +133,7 @@ int m68k_report_exception(uint32_t vector)
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
     if (!callback)
         return 1;
-    debug_state.store(DEBUG_HALTED, std::memory_order_relaxed);
+    debug_state.store(DEBUG_HALTED, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     return callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0) != 0;
 }

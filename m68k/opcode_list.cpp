@@ -4,6 +4,11 @@
 // A family adds itself with one declaration and one line in `families`.
 #include "m68k_ops.h"
 
+void m68k_ops_negcmp(m68k_opcode_sink& sink);
+void m68k_ops_bcd(m68k_opcode_sink& sink);
+void m68k_ops_movem(m68k_opcode_sink& sink);
+void m68k_ops_muldiv(m68k_opcode_sink& sink);
+void m68k_ops_bitfield(m68k_opcode_sink& sink);
 void m68k_ops_move(m68k_opcode_sink& sink);
 void m68k_ops_control(m68k_opcode_sink& sink);
 void m68k_ops_system(m68k_opcode_sink& sink);
@@ -18,6 +23,11 @@ namespace {
 using family_fn = void (*)(m68k_opcode_sink&);
 
 constexpr family_fn families[] = {
+    m68k_ops_negcmp,
+    m68k_ops_bcd,
+    m68k_ops_movem,
+    m68k_ops_muldiv,
+    m68k_ops_bitfield,
     m68k_ops_move,
     m68k_ops_control,
     m68k_ops_system,

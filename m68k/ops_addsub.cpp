@@ -1,6 +1,8 @@
 // ADD, ADDA, ADDI, ADDQ, ADDX and their SUB twins.
 #include "m68k_ops.h"
 
+#include <type_traits>
+
 namespace {
 
 enum class arith { add, sub };

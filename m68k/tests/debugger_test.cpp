@@ -275,6 +275,22 @@ TEST_F(LoopExceptionTest, ReportsAskTheDebuggerWhoMayCancel)
     EXPECT_TRUE(test_callback_codes.empty());
 }
 
+TEST_F(LoopExceptionTest, HaltStoredDuringAnInstructionWaitsForTheBudget)
+{
+    // The report of the illegal instruction halts; the exception is taken and
+    // the slice runs on (NOPs at the handler) until its budget is spent.
+    exception_debug.store(1);
+    debug_callback.store(&test_recording_callback);
+    test_bus_load_words(test_vector_target(4), {0x4E71, 0x4E71, 0x4E71, 0x4E71});
+    test_cpu_code({0x4AFC});
+    EXPECT_EQ(m68k_run_slice(42), 42);
+    EXPECT_EQ(m68k_state.pc, test_vector_target(4) + 4);
+    EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+    EXPECT_EQ(m68k_run_slice(100), 100);
+    EXPECT_EQ(m68k_state.pc, test_vector_target(4) + 4);
+    EXPECT_EQ(test_callback_codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 4});
+}
+
 TEST_F(LoopExceptionTest, WithoutACallbackReportsDoNothing)
 {
     exception_debug.store(1);
