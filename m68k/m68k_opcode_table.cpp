@@ -11,10 +11,8 @@ uint32_t list_count = 0;
 
 void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask, uint32_t match)
 {
-    if (sink.count >= sink.capacity) {
-        ++sink.overflow;
+    if (sink.count >= sink.capacity)
         return;
-    }
     sink.entries[sink.count++] = m68k_entry(handler, mask & 0xFFFF, match & mask & 0xFFFF);
 }
 

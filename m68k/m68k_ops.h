@@ -34,12 +34,15 @@ struct m68k_opcode_entry {
 };
 
 // Where the families put their entries (opcode_list.cpp owns the storage).
+// Entries beyond the capacity are dropped; the table test catches that.
 struct m68k_opcode_sink {
     m68k_opcode_entry* entries;
     uint32_t capacity;
     uint32_t count;
-    uint32_t overflow;  // entries that did not fit
 };
+
+// Room for every family's entries with a wide margin.
+constexpr uint32_t M68K_OPCODE_LIST_CAPACITY = 4096;
 
 void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask, uint32_t match);
 void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_terminated);
@@ -482,14 +485,22 @@ template <int S>
     m68k_state.flag_c = m68k_state.flag_x = (((s | d) & ~r) | (s & d)) & m;
 }
 
+// The subtraction rule without X, as the compares use it.
 template <int S>
-[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t s, uint32_t d, uint32_t r)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
     m68k_state.flag_n = r & m;
     m68k_state.flag_nz = r;
     m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
-    m68k_state.flag_c = m68k_state.flag_x = (((r | s) & ~d) | (r & s)) & m;
+    m68k_state.flag_c = (((r | s) & ~d) | (r & s)) & m;
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+{
+    m68k_cmp_flags<S>(s, d, r);
+    m68k_state.flag_x = m68k_state.flag_c;
 }
 
 // The condition codes from the low five bits of a word (MOVE to CCR, RTR).

@@ -38,16 +38,14 @@ constexpr family_fn families[] = {
     m68k_ops_m68020,
 };
 
-// Room for every family with margin; the terminating entry stays null.
-constexpr uint32_t OPCODE_LIST_CAPACITY = 4096;
-
 }  // namespace
 
-m68k_opcode_entry opcode_list[OPCODE_LIST_CAPACITY + 1];
+// The terminating entry after the last one stays null.
+m68k_opcode_entry opcode_list[M68K_OPCODE_LIST_CAPACITY + 1];
 
 uint32_t m68k_collect_opcode_list()
 {
-    m68k_opcode_sink sink{opcode_list, OPCODE_LIST_CAPACITY, 0, 0};
+    m68k_opcode_sink sink{opcode_list, M68K_OPCODE_LIST_CAPACITY, 0};
     for (family_fn add : families)
         add(sink);
     opcode_list[sink.count] = m68k_opcode_entry{};

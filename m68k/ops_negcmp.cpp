@@ -7,17 +7,6 @@ namespace {
 
 constexpr uint32_t SIZE_FIELD[5] = {0, 0x00, 0x40, 0, 0x80};  // bits 7-6, by operand size
 
-// The subtraction's flags without X: r = d - s, all masked to the size.
-template <int S>
-inline void compare_flags(uint32_t s, uint32_t d, uint32_t r)
-{
-    constexpr uint32_t m = m68k_sign_bit<S>;
-    m68k_state.flag_n = r & m;
-    m68k_state.flag_nz = r;
-    m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
-    m68k_state.flag_c = (((r | s) & ~d) | (r & s)) & m;
-}
-
 // NEG, NEGX and CLR: 4 or 6 on Dn, 8 or 12 plus the operand's time on memory.
 template <m68k_ea M, int S>
 constexpr int32_t single_operand_cycles()
@@ -75,7 +64,7 @@ void op_cmp()
 {
     const uint32_t s = m68k_ea_read<M, S>();
     const uint32_t d = m68k_dreg<9>() & m68k_size_mask<S>;
-    compare_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
     m68k_charge((S == M68K_LONG ? 6 : 4) + m68k_ea_cycles<M, S>());
 }
 
@@ -84,7 +73,7 @@ void op_cmpa()
 {
     const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
     const uint32_t d = m68k_areg<9>();
-    compare_flags<M68K_LONG>(s, d, d - s);
+    m68k_cmp_flags<M68K_LONG>(s, d, d - s);
     m68k_charge(6 + m68k_ea_cycles<M, S>());
 }
 
@@ -94,7 +83,7 @@ void op_cmpi()
 {
     const uint32_t s = m68k_read_imm<S>();
     const uint32_t d = m68k_ea_read<M, S>();
-    compare_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 14 : 8);
     else
@@ -103,7 +92,12 @@ void op_cmpi()
 
 // CMPI with a PC-relative destination is a 68020 form: on this core, which
 // always runs the 68000 model, it reads nothing and takes vector 4.
-void op_cmpi_pc_relative() { m68k_raise_exception(M68K_VEC_ILLEGAL); }
+// One handler per size and mode, like every other CMPI form.
+template <int S, m68k_ea M>
+void op_cmpi_pc_relative()
+{
+    m68k_raise_exception(M68K_VEC_ILLEGAL);
+}
 
 // (Ay)+,(Ax)+: the source is read first; a byte step through A7 is 2.
 template <int S, bool SrcA7, bool DstA7>
@@ -119,7 +113,7 @@ void op_cmpm()
     const uint32_t destination_address = ax;
     ax = destination_address + dst_step;
     const uint32_t d = m68k_read<S>(destination_address);
-    compare_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
     m68k_charge(S == M68K_LONG ? 20 : 12);
 }
 
@@ -149,8 +143,8 @@ void add_size(m68k_opcode_sink& sink)
         m68k_add_opcode(sink, &op_neg<S, M>, mask, 0x4400 | ea);
         m68k_add_opcode(sink, &op_cmpi<S, M>, mask, 0x0C00 | ea);
     });
-    m68k_add_opcode(sink, &op_cmpi_pc_relative, 0xFFFF, 0x0C3A | size);
-    m68k_add_opcode(sink, &op_cmpi_pc_relative, 0xFFFF, 0x0C3B | size);
+    m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcdi>, 0xFFFF, 0x0C3A | size);
+    m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcix>, 0xFFFF, 0x0C3B | size);
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_cmp<S, M>, 0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M));
     });

@@ -19,9 +19,9 @@ constexpr uint32_t FAMILY_CAPACITY = 512;
 std::vector<m68k_opcode_entry> family_entries(void (*family)(m68k_opcode_sink&))
 {
     std::vector<m68k_opcode_entry> entries(FAMILY_CAPACITY);
-    m68k_opcode_sink sink{entries.data(), FAMILY_CAPACITY, 0, 0};
+    m68k_opcode_sink sink{entries.data(), FAMILY_CAPACITY, 0};
     family(sink);
-    EXPECT_EQ(sink.overflow, 0u);
+    EXPECT_LT(sink.count, FAMILY_CAPACITY) << "entries were dropped";
     entries.resize(sink.count);
     return entries;
 }

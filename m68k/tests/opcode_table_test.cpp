@@ -11,6 +11,7 @@ TEST(OpcodeTable, ListIsSortedWithoutTwoEqualKeys)
     test_cpu_setup();
     const uint32_t n = m68k_opcode_list_count();
     ASSERT_GT(n, 0u);
+    EXPECT_LT(n, M68K_OPCODE_LIST_CAPACITY) << "entries were dropped";
     EXPECT_EQ(opcode_list[n].handler, nullptr);
     for (uint32_t i = 0; i < n; ++i) {
         const m68k_opcode_entry& e = opcode_list[i];

@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+
 namespace {
 
 constexpr uint32_t SR_X = 0x10, SR_N = 0x8, SR_Z = 0x4, SR_V = 0x2, SR_C = 0x1;
@@ -31,7 +35,9 @@ struct difference {
     const char* reason;
 };
 
-// The named differences between this core and the vectors (the chip).
+// The named differences between this core and the vectors (the chip): each
+// row covers the vectors of one group (and opcode pattern) under a condition
+// and names the fields it does not compare.
 const difference differences[] = {
     {"ABCD", 0, 0, when::always, {0, SR_N | SR_V},
      "the decimal instructions leave N and V as they were"},
@@ -111,6 +117,9 @@ const difference differences[] = {
      "a bit instruction on Dn costs the same for every bit number"},
 };
 
+// The vector groups whose instructions the core carries out. A new family
+// adds its groups here, and a row above for each behaviour it keeps on
+// purpose where the chip differs.
 const char* const groups[] = {
     "NEG.b", "NEG.w", "NEG.l", "NEGX.b", "NEGX.w", "NEGX.l", "CLR.b", "CLR.w", "CLR.l",
     "CMP.b", "CMP.w", "CMP.l", "CMPA.w", "CMPA.l", "ABCD", "SBCD", "NBCD",
@@ -263,6 +272,15 @@ TEST(Vectors, DamagedFilesAreRefused)
     EXPECT_EQ(vectors.size(), 100u);
     EXPECT_FALSE(read_vector_file(path + ".missing", vectors, error));
     EXPECT_FALSE(read_vector_file(std::string(M68K_VECTOR_DIR) + "/LICENSE", vectors, error));
+
+    // A file cut inside a record.
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string cut = ::testing::TempDir() + "/m68k_cut_vectors.bin";
+    std::ofstream(cut, std::ios::binary).write(data.data(), 1000);
+    EXPECT_FALSE(read_vector_file(cut, vectors, error));
+    EXPECT_NE(error.find("damaged"), std::string::npos) << error;
+    std::remove(cut.c_str());
 }
 
 }  // namespace
