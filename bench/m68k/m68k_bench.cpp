@@ -1,5 +1,9 @@
 // Speed of the 68000 core on the flat test bus, as emulated cycles per
-// second and as a multiple of a real 7.67 MHz 68000.
+// second and as a multiple of a real 7.67 MHz 68000: an assembler mix
+// (with and without an enabled break point) and the compiled C workloads
+// of m68k/tests/cprograms. The x_real_68000 counter is a rate, so the
+// library prints it with "/s"; its value is the multiple.
+//     build/bin/m68k_bench [--benchmark_filter=CProgram]
 #include "cprogram.h"
 #include "test_cpu.h"
 
