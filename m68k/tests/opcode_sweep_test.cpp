@@ -37,20 +37,19 @@ struct form {
     std::vector<pattern> patterns;
 };
 
-// The memory modes Dn, (An)...d8(An,Xn) at bits 5-3 (mode 0 only when
-// with_dn) and mode 7 registers 0..last at the given base opcode.
-std::vector<pattern> ea_patterns(uint16_t base, bool with_dn, bool with_an_modes, uint16_t mode7_last,
-                                 uint16_t reg_field_mask = 0)
+// The modes (An) to d8(An,Xn) in bits 5-3, Dn too when with_dn, and mode 7
+// with registers 0 to mode7_last, on the given base opcode; free_field
+// leaves a register field of the opcode free (CHK.L's Dn).
+std::vector<pattern> ea_patterns(uint16_t base, bool with_dn, uint16_t mode7_last, uint16_t free_field = 0)
 {
     std::vector<pattern> out;
-    const uint16_t mask = static_cast<uint16_t>(0xFFF8 & ~reg_field_mask);
+    const uint16_t mask = static_cast<uint16_t>(0xFFF8 & ~free_field);
     if (with_dn)
         out.push_back({mask, base});
-    if (with_an_modes)
-        for (uint16_t mode = 2; mode <= 6; ++mode)
-            out.push_back({mask, static_cast<uint16_t>(base | mode << 3)});
+    for (uint16_t mode = 2; mode <= 6; ++mode)
+        out.push_back({mask, static_cast<uint16_t>(base | mode << 3)});
     for (uint16_t r = 0; r <= mode7_last; ++r)
-        out.push_back({static_cast<uint16_t>(0xFFFF & ~reg_field_mask), static_cast<uint16_t>(base | 0x38 | r)});
+        out.push_back({static_cast<uint16_t>(0xFFFF & ~free_field), static_cast<uint16_t>(base | 0x38 | r)});
     return out;
 }
 
@@ -76,31 +75,31 @@ const std::vector<form>& vector4_forms()
 {
     static const std::vector<form> forms = {
         // 68010 forms.
-        {"MOVE CCR,<ea>", 50, ea_patterns(0x42C0, true, true, 1)},
+        {"MOVE CCR,<ea>", 50, ea_patterns(0x42C0, true, 1)},
         {"MOVEC", 2, {{0xFFFE, 0x4E7A}}},
-        {"MOVES.B", 42, ea_patterns(0x0E00, false, true, 1)},
-        {"MOVES.W", 42, ea_patterns(0x0E40, false, true, 1)},
-        {"MOVES.L", 42, ea_patterns(0x0E80, false, true, 1)},
+        {"MOVES.B", 42, ea_patterns(0x0E00, false, 1)},
+        {"MOVES.W", 42, ea_patterns(0x0E40, false, 1)},
+        {"MOVES.L", 42, ea_patterns(0x0E80, false, 1)},
         {"RTD", 1, {{0xFFFF, 0x4E74}}},
         // 68020 forms.
         {"CALLM", 28, control_patterns(0x06C0)},
         {"RTM", 16, {{0xFFF0, 0x06C0}}},
-        {"CAS.B", 42, ea_patterns(0x0AC0, false, true, 1)},
-        {"CAS.W", 42, ea_patterns(0x0CC0, false, true, 1)},
-        {"CAS.L", 42, ea_patterns(0x0EC0, false, true, 1)},
+        {"CAS.B", 42, ea_patterns(0x0AC0, false, 1)},
+        {"CAS.W", 42, ea_patterns(0x0CC0, false, 1)},
+        {"CAS.L", 42, ea_patterns(0x0EC0, false, 1)},
         {"CAS2", 2, {{0xFFFF, 0x0CFC}, {0xFFFF, 0x0EFC}}},
         {"CHK2/CMP2.B", 28, control_patterns(0x00C0)},
         {"CHK2/CMP2.W", 28, control_patterns(0x02C0)},
         {"CHK2/CMP2.L", 28, control_patterns(0x04C0)},
-        {"DIVS.L/DIVU.L", 53, ea_patterns(0x4C40, true, true, 4)},
-        {"MULS.L/MULU.L", 53, ea_patterns(0x4C00, true, true, 4)},
+        {"DIVS.L/DIVU.L", 53, ea_patterns(0x4C40, true, 4)},
+        {"MULS.L/MULU.L", 53, ea_patterns(0x4C00, true, 4)},
         {"EXTB.L", 8, {{0xFFF8, 0x49C0}}},
         {"PACK", 128, {{0xF1F0, 0x8140}}},
         {"UNPK", 128, {{0xF1F0, 0x8180}}},
         {"TRAPcc", 48, trapcc_patterns()},
         // 68020-only members of the 68000 families.
         {"Bcc/BRA/BSR.L", 16, {{0xF0FF, 0x60FF}}},
-        {"CHK.L", 424, ea_patterns(0x4100, true, true, 4, 0x0E00)},
+        {"CHK.L", 424, ea_patterns(0x4100, true, 4, 0x0E00)},
         {"LINK.L", 8, {{0xFFF8, 0x4808}}},
         {"CMPI d16(PC)/d8(PC,Xn)",
          6,

@@ -12,7 +12,7 @@ namespace {
 
 constexpr int32_t SLICE = 100000;
 // Far more than any workload needs; a runaway program stops here.
-constexpr int64_t CYCLE_LIMIT = 400000000;
+constexpr int64_t CYCLE_LIMIT = 100000000;
 constexpr uint32_t SYMBOL_CONTROL = 1;
 
 struct m68k_run {
@@ -74,11 +74,12 @@ TEST(CProgramSelfChecks, KnownValuesAndNoFailures)
 {
     const auto crc = run_on_host(WORKLOAD_CRC32);
     EXPECT_EQ(crc[0], 0xCBF43926u);  // CRC-32 of "123456789"
-    EXPECT_EQ(crc[3], crc[5]);         // bit by bit = by the table
-    EXPECT_EQ(run_on_host(WORKLOAD_SORT)[0], 0u);    // inversions after the sort
-    EXPECT_EQ(run_on_host(WORKLOAD_SORT)[5], 0u);    // words out of order
+    EXPECT_EQ(crc[3], crc[5]);       // bit by bit = by the table
+    const auto sort = run_on_host(WORKLOAD_SORT);
+    EXPECT_EQ(sort[0], 0u);  // values out of order after the sort
+    EXPECT_EQ(sort[5], 0u);  // words out of order
     EXPECT_EQ(run_on_host(WORKLOAD_FORMAT)[0], 0u);  // text that does not parse back
-    EXPECT_EQ(run_on_host(WORKLOAD_MULDIV)[0], 0u);  // q * b + r != a
+    EXPECT_EQ(run_on_host(WORKLOAD_MULDIV)[0], 0u);  // q * b + r != a, or a remainder's sign
 }
 
 }  // namespace
