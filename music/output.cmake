@@ -44,6 +44,7 @@ add_executable(music_output_tests
   tests/output_test_support.cpp
   tests/preview_test_support.cpp
   tests/test_support.cpp
+  tests/scratch_dir.cpp
 )
 target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
                       GTest::gtest_main)
