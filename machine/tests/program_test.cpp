@@ -196,9 +196,7 @@ TEST(machine_runner, RunsTheExampleAndWritesItsFiles)
     EXPECT_EQ(r.picture[1], 'M');
 }
 
-// The example's start-up code clears its variables with CMP.L and CLR.W,
-// which the 68000 core does not have yet; enable this once it does.
-TEST(machine_runner, DISABLED_ExampleCountsItsVerticalInterrupts)
+TEST(machine_runner, ExampleCountsItsVerticalInterrupts)
 {
     const run_result r = run(EXAMPLE_ROM, "--frames 60");
     ASSERT_EQ(r.status, 0) << r.output;
