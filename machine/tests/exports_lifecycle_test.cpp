@@ -144,7 +144,7 @@ TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resume
     std::this_thread::sleep_for(50ms);
     core.OnlyPauseKESTROM();
     EXPECT_EQ(core.IsCPUHalted(), 1);
-    std::this_thread::sleep_for(50ms);  // let the slice under way end
+    wait_for_frames_to_end();  // the slice under way ends with its frame
     const uint32_t d0 = registers().data_reg[0];
     EXPECT_GT(d0, 0u);
     std::this_thread::sleep_for(50ms);
@@ -153,6 +153,8 @@ TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resume
 
     ASSERT_EQ(core.RunKESTROM(), 1);
     std::this_thread::sleep_for(50ms);
+    core.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
     EXPECT_NE(registers().data_reg[0], d0);
 }
 
@@ -162,6 +164,8 @@ TEST_F(exports_run_control, pause_request_without_step_runs)
     ASSERT_EQ(core.PauseKESTROM(0), 1);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(core.IsCPUHalted(), 0);
+    core.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
     EXPECT_GT(registers().data_reg[0], 0u);
 }
 
