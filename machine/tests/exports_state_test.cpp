@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -211,7 +213,7 @@ TEST_F(exports_video, screen_shot_is_a_bottom_up_24_bit_bmp_of_the_picture)
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x000E, 1), 1);
 
-    const std::string path = testing::TempDir() + "vantrix_shot.bmp";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_shot.bmp";
     const std::vector<uint8_t> bmp = shot_once_drawn(core, path);
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_EQ(bmp[0], 'B');
@@ -243,7 +245,7 @@ TEST_F(exports_video, hiding_layers_still_draws_the_backdrop)
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x0E00, 2), 1);  // blue
     core.SetLayerControl(0);
-    const std::string path = testing::TempDir() + "vantrix_layers.bmp";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_layers.bmp";
     const std::vector<uint8_t> bmp = shot_once_drawn(core, path);
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_GE(bmp[54], 0xE0);
