@@ -10,6 +10,9 @@ constexpr int kFrameBytes = static_cast<int>(kPreviewChannels * sizeof(int16_t))
 
 bool SdlSoundDevice::Open(uint32_t rate, PreviewPull pull) {
   Close();
+  // SDL would otherwise take SIGINT and SIGTERM for its own event queue,
+  // which this program never reads: the program could not be stopped.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   m_Pull = std::move(pull);
   SDL_AudioSpec want{};

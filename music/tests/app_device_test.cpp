@@ -3,6 +3,8 @@
 
 #include <SDL.h>
 
+#include <csignal>
+
 #include <atomic>
 #include <chrono>
 #include <thread>
@@ -37,6 +39,16 @@ TEST(SdlSoundDeviceTest, PullsStereoBuffersUntilClosed) {
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(pulls.load(), after) << "no pull after Close";
   device.Close();  // twice is harmless
+}
+
+TEST(SdlSoundDeviceTest, LeavesTheProgramsSignalsAlone) {
+  SdlSoundDevice device;
+  ASSERT_TRUE(device.Open(kPreviewRate, [](int16_t*, uint32_t) {}));
+  for (int signal : {SIGINT, SIGTERM}) {
+    struct sigaction action {};
+    sigaction(signal, nullptr, &action);
+    EXPECT_EQ(action.sa_handler, SIG_DFL) << "a terminal's Ctrl+C or a kill still ends it";
+  }
 }
 
 TEST(SdlSoundDeviceTest, NoDriverMeansNoOutput) {
