@@ -57,8 +57,8 @@ int MeterPeakRow(int peak, int bitmap_height) {
   return (BarRows(bitmap_height) * peak / kMeterScale + kMeterBottomRow) & ~1;
 }
 
-int MeterStripPixels(uint32_t position, uint32_t range, int bitmap_width) {
-  const int64_t span = std::max(bitmap_width - 1, 0);
+int MeterStripPixels(uint32_t position, uint32_t range, int area_width) {
+  const int64_t span = std::max(area_width - 1, 0);
   if (range == 0) return 0;
   const int64_t pixels = (span * position + range - 1) / range;
   return static_cast<int>(std::min(pixels, span));

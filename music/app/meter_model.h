@@ -64,9 +64,10 @@ BarSpan MeterBarSpan(int channel, int bitmap_width);
 int MeterLitLimit(int level, int bitmap_height);
 // The peak's row, rounded down to even.
 int MeterPeakRow(int peak, int bitmap_height);
-// Pixels of the strip that are red: (w - 1) x position / range rounded up,
+// Pixels of the strip that are red, in a bar area of w = bitmap width - 9:
+// (w - 1) x position / range rounded up,
 // never more than w - 1; none for a range of 0.
-int MeterStripPixels(uint32_t position, uint32_t range, int bitmap_width);
+int MeterStripPixels(uint32_t position, uint32_t range, int area_width);
 // One colour per bar row (height - 25 of them) and a final yellow.
 std::vector<uint32_t> MeterGradient(int bitmap_height);
 // The colour of bar row `row` (from the bottom) for a level and a peak.
