@@ -35,6 +35,7 @@ add_executable(music_app_logic_tests
   tests/app_logic_test.cpp
   tests/app_meter_test.cpp
   tests/test_support.cpp
+  tests/scratch_dir.cpp
   tests/preview_test_support.cpp
   tests/output_test_support.cpp
 )
@@ -49,6 +50,7 @@ add_executable(music_app_widget_tests
   tests/app_widget_test.cpp
   tests/app_device_test.cpp
   tests/test_support.cpp
+  tests/scratch_dir.cpp
 )
 target_link_libraries(music_app_widget_tests PRIVATE cadenzo_app_qt music_data_gen Qt6::Test
                       GTest::gtest)
