@@ -5,6 +5,8 @@
 #include "render_line_sprites.h"
 #include "vdp_draw.h"
 
+#include <cstring>
+
 namespace {
 
 // The passes in their order; the line's sprites are found once for both
@@ -21,6 +23,29 @@ void draw_layers(vdp_state* v, int32_t line)
     vdp_draw_plane_a_high(v, line);
     vdp_draw_window(v, line, 1);
     vdp_draw_line_sprites(v, &sprites, 1);
+}
+
+// The colours depend only on colour RAM and the depth, which seldom change
+// between lines: the last conversion is kept (one per thread) and reused.
+struct converted_palette {
+    uint32_t bits_per_pixel;
+    bool valid;
+    uint8_t cram[VDP_CRAM_SIZE];
+    uint32_t colours[VDP_PALETTE_SIZE];
+};
+
+thread_local converted_palette last_palette;
+
+void line_palette(const vdp_state* v, uint32_t bits_per_pixel)
+{
+    converted_palette& p = last_palette;
+    if (!p.valid || p.bits_per_pixel != bits_per_pixel || std::memcmp(p.cram, v->cram, sizeof p.cram) != 0) {
+        std::memcpy(p.cram, v->cram, sizeof p.cram);
+        vdp_convert_palette(p.cram, bits_per_pixel, p.colours);
+        p.bits_per_pixel = bits_per_pixel;
+        p.valid = true;
+    }
+    std::memcpy(v->palette, p.colours, sizeof p.colours);
 }
 
 }  // namespace
@@ -51,7 +76,7 @@ void vdp_draw_line(vdp_state* v, const screen_bitmap* bitmap, int32_t line)
     v->bytes_per_pixel = bytes;
     v->bits_per_pixel = bytes * 8;
     v->line_out = bitmap->pixels + static_cast<size_t>(line + MARGIN) * bitmap->pitch + MARGIN * bytes;
-    vdp_convert_palette(v->cram, bitmap->bits_per_pixel, v->palette);
+    line_palette(v, bitmap->bits_per_pixel);
 
     if (v->regs[VDP_REG_MODE2] & MODE2_DISPLAY_ON)
         draw_layers(v, line);

@@ -52,24 +52,34 @@ uint32_t hscroll_entry(const vdp_state* v, int32_t line)
 // Plane A gives way to the window: cell i is the window's when it lies in
 // the window's columns. On the left the test is i + 1 < 2W while the window
 // draws i < 2W, so plane A still shows through the transparent pixels of
-// the window's last column.
-bool plane_a_cell_hidden(bool right, int32_t w2, int32_t i) { return right ? i >= w2 : i + 1 < w2; }
+// the window's last column. What is left of plane A is one run of cells,
+// [from, to).
+void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
+{
+    const int32_t w2 = window_w2(v);
+    if (window_right(v))
+        *to = std::min(*to, w2);
+    else
+        *from = std::max(*from, w2 - 1);
+}
 
 // The cells of one plane row, from the extra cell (i = -1) on.
 template <uint32_t B, cells Which, bool YieldsToWindow>
 void draw_plane_cells(const vdp_state* v, uint32_t row_address, uint32_t column, uint32_t column_mask,
                       uint8_t* out, uint32_t fine)
 {
-    const bool right = window_right(v);
-    const int32_t w2 = window_w2(v);
-    const int32_t cells = picture_cells(v);
+    int32_t from = -1, to = picture_cells(v);
+    if constexpr (YieldsToWindow)
+        plane_a_cells(v, &from, &to);
+    if (from >= to)
+        return;
     solid_colours solid;
     if constexpr (Which == cells::all_solid)
         prepare_solid_colours(v, &solid);
     const cell_source src = cell_source_of(v, Which == cells::all_solid ? solid.entry : v->palette);
-    for (int32_t i = -1; i < cells; ++i, out += CELL * B, column = (column + 1) & column_mask) {
-        if (YieldsToWindow && plane_a_cell_hidden(right, w2, i))
-            continue;
+    out += static_cast<int32_t>(CELL * B) * (from + 1);
+    column = (column + static_cast<uint32_t>(from + 1)) & column_mask;
+    for (int32_t i = from; i < to; ++i, out += CELL * B, column = (column + 1) & column_mask) {
         const uint32_t name = vram_word(src.vram, row_address + column * 2);
         if constexpr (Which == cells::all_solid)
             draw_cell<B, true>(src, out, name, fine);
