@@ -62,7 +62,9 @@ namespace {
 // The walk of the link list depends only on the sprite table's address, the
 // double-resolution bit and the table bytes it reads; while they stay as
 // they were (sprites usually move once a frame), the last walk stands and
-// each line only picks the sprites that cross it.
+// each line only takes the sprites that cross it from its bucket.
+constexpr uint32_t SPRITE_ROWS_MAX = 4 * CELL;
+
 struct sprite_walk {
     uint32_t table;
     bool double_res;
@@ -75,10 +77,41 @@ struct sprite_walk {
     int32_t top[SPRITE_LIST_MAX];   // first line, less the offset
     uint32_t rows[SPRITE_LIST_MAX]; // lines it covers
     line_sprite sprite[SPRITE_LIST_MAX];
+    // Per picture line, the sprites that cross it in drawing order: those
+    // of line l are bucket[first[l]] up to bucket[first[l + 1]].
+    uint16_t first[RENDER_PICTURE_LINES + 1];
+    uint8_t bucket[SPRITE_LIST_MAX * SPRITE_ROWS_MAX];
 };
 
 // One per thread: a renderer never shares it, and any machine may use it.
 thread_local sprite_walk last_walk;
+
+// The picture lines [from, to) a listed sprite covers.
+void covered_lines(const sprite_walk& w, uint32_t k, int32_t* from, int32_t* to)
+{
+    *from = std::max(w.top[k], 0);
+    *to = std::min(w.top[k] + static_cast<int32_t>(w.rows[k]), RENDER_PICTURE_LINES);
+}
+
+void fill_buckets(sprite_walk* w)
+{
+    uint16_t count[RENDER_PICTURE_LINES] = {};
+    int32_t from = 0, to = 0;
+    for (uint32_t k = 0; k < w->listed; ++k) {
+        covered_lines(*w, k, &from, &to);
+        for (int32_t l = from; l < to; ++l)
+            count[l] += 1;
+    }
+    w->first[0] = 0;
+    for (int32_t l = 0; l < RENDER_PICTURE_LINES; ++l)
+        w->first[l + 1] = static_cast<uint16_t>(w->first[l] + count[l]);
+    std::copy(w->first, w->first + RENDER_PICTURE_LINES, count);
+    for (uint32_t k = 0; k < w->listed; ++k) {
+        covered_lines(*w, k, &from, &to);
+        for (int32_t l = from; l < to; ++l)
+            w->bucket[count[l]++] = static_cast<uint8_t>(k);
+    }
+}
 
 bool walk_holds(const vdp_state* v, const sprite_walk& w, uint32_t table, bool double_res)
 {
@@ -118,6 +151,27 @@ void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk*
     w->reusable = table + w->bytes <= VDP_VRAM_SIZE;
     if (w->reusable)
         std::memcpy(w->snapshot, v->vram + table, w->bytes);
+    fill_buckets(w);
+}
+
+// The sprites that cross the line, from its bucket on picture lines, else
+// from the whole list.
+uint32_t pick_line_sprites(const sprite_walk& w, int32_t line, line_sprites* found)
+{
+    uint32_t count = 0;
+    const auto take = [&](uint32_t k) {
+        found->sprite[count] = w.sprite[k];
+        found->sprite[count++].row = line - w.top[k];
+    };
+    if (line >= 0 && line < RENDER_PICTURE_LINES) {
+        for (uint32_t i = w.first[line]; i < w.first[line + 1]; ++i)
+            take(w.bucket[i]);
+        return count;
+    }
+    for (uint32_t k = 0; k < w.listed; ++k)
+        if (static_cast<uint32_t>(line - w.top[k]) < w.rows[k])
+            take(k);
+    return count;
 }
 
 }  // namespace
@@ -132,15 +186,7 @@ void vdp_order_line_sprites(vdp_state* v, int32_t line, line_sprites* found)
         walk_list(v, table, double_res, &w);
     std::memcpy(v->sprite_order, w.order, w.walked + 1);
     v->sprite_count = static_cast<int32_t>(w.walked);
-    uint32_t count = 0;
-    for (uint32_t k = 0; k < w.listed; ++k) {
-        const uint32_t row = static_cast<uint32_t>(line - w.top[k]);
-        if (row < w.rows[k]) {
-            found->sprite[count] = w.sprite[k];
-            found->sprite[count++].row = static_cast<int32_t>(row);
-        }
-    }
-    found->count = count;
+    found->count = pick_line_sprites(w, line, found);
 }
 
 void vdp_find_line_sprites(const vdp_state* v, int32_t line, line_sprites* found)
