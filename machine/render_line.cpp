@@ -9,18 +9,22 @@
 
 namespace {
 
-// The passes in their order; the line's sprites are found once for both
-// sprite passes (nothing between them changes the sprite table).
+// The passes in their order; the line's sprites and each plane's cells are
+// read once for both of their passes (nothing between them changes the
+// memories).
 void draw_layers(vdp_state* v, int32_t line)
 {
     line_sprites sprites;
     vdp_order_line_sprites(v, line, &sprites);
-    vdp_draw_plane_b_low(v, line);
-    vdp_draw_plane_a_low(v, line);
+    plane_cells plane_b, plane_a;
+    vdp_read_plane_b(v, line, &plane_b);
+    vdp_read_plane_a(v, line, &plane_a);
+    vdp_draw_plane_solid(v, &plane_b);
+    vdp_draw_plane_low(v, &plane_a);
     vdp_draw_window(v, line, 0);
     vdp_draw_line_sprites(v, &sprites, 0);
-    vdp_draw_plane_b_high(v, line);
-    vdp_draw_plane_a_high(v, line);
+    vdp_draw_plane_high(v, &plane_b);
+    vdp_draw_plane_high(v, &plane_a);
     vdp_draw_window(v, line, 1);
     vdp_draw_line_sprites(v, &sprites, 1);
 }
