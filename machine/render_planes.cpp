@@ -153,16 +153,19 @@ void draw_window_cells(const vdp_state* v, uint32_t row_address, uint32_t row_wi
 
 }  // namespace
 
-void vdp_draw_plane_b_low(vdp_state* v, int32_t line) { read_and_draw_plane<cells::all_solid, false>(v, line, PLANE_B); }
+void vdp_draw_plane_b_low(vdp_state* v, int32_t line)
+{
+    read_and_draw_plane<cells::all_solid, false>(v, line, PLANE_B);
+}
 void vdp_draw_plane_b_high(vdp_state* v, int32_t line) { read_and_draw_plane<cells::high, false>(v, line, PLANE_B); }
 void vdp_draw_plane_a_low(vdp_state* v, int32_t line) { read_and_draw_plane<cells::low, true>(v, line, PLANE_A); }
 void vdp_draw_plane_a_high(vdp_state* v, int32_t line) { read_and_draw_plane<cells::high, true>(v, line, PLANE_A); }
 
-void vdp_read_plane_b(const vdp_state* v, int32_t line, plane_cells* cells) { read_plane<false>(v, line, PLANE_B, cells); }
-void vdp_read_plane_a(const vdp_state* v, int32_t line, plane_cells* cells) { read_plane<true>(v, line, PLANE_A, cells); }
-void vdp_draw_plane_solid(vdp_state* v, const plane_cells* cells) { draw_plane<cells::all_solid>(v, cells); }
-void vdp_draw_plane_low(vdp_state* v, const plane_cells* cells) { draw_plane<cells::low>(v, cells); }
-void vdp_draw_plane_high(vdp_state* v, const plane_cells* cells) { draw_plane<cells::high>(v, cells); }
+void vdp_read_plane_b(const vdp_state* v, int32_t line, plane_cells* p) { read_plane<false>(v, line, PLANE_B, p); }
+void vdp_read_plane_a(const vdp_state* v, int32_t line, plane_cells* p) { read_plane<true>(v, line, PLANE_A, p); }
+void vdp_draw_plane_solid(vdp_state* v, const plane_cells* p) { draw_plane<cells::all_solid>(v, p); }
+void vdp_draw_plane_low(vdp_state* v, const plane_cells* p) { draw_plane<cells::low>(v, p); }
+void vdp_draw_plane_high(vdp_state* v, const plane_cells* p) { draw_plane<cells::high>(v, p); }
 
 void vdp_draw_window(vdp_state* v, int32_t line, uint32_t priority)
 {
