@@ -256,7 +256,7 @@ TEST_F(bus_test, WatchPointsSeeEveryByteOfAWord)
     md_read_long(0xFF000E);
     EXPECT_EQ(codes, std::vector<int32_t>{DEBUG_CODE_WATCH_READ});
     codes.clear();
-    watch({});
+    watch_points->count = 0;  // an empty list: the record past its count is not looked at
     md_write_word(m, 0xFF0010, 0x5678);
     EXPECT_EQ(md_read_word(0xFF0010), 0x5678);
     EXPECT_TRUE(codes.empty());
