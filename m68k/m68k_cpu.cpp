@@ -139,17 +139,27 @@ inline bool turn_needed(uint8_t state)
     return break_points && find_break_point(pc);
 }
 
-inline uint32_t fetch_opcode(uint32_t a)
+// The fetch from an odd address or from the VDP data port, out of the loop.
+[[gnu::noinline]] uint32_t fetch_opcode_slow(md_machine* m, uint32_t a)
 {
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (!m)
-        return 0;
     if (a & 1)
         m68k_raise_exception(M68K_VEC_ADDRESS_ERROR);
     if ((a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT)
         return vdp_read_data(md_machine_vdp(m));
     return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) |
            md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
+}
+
+// The opcode word at a (masked): two byte reads, so that the read watch
+// points see opcode bytes. For an even a, a + 1 stays inside the 24 bits.
+[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t a)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (!m) [[unlikely]]
+        return 0;
+    if ((a & 1) || (a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT) [[unlikely]]
+        return fetch_opcode_slow(m, a);
+    return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) | md_read_byte(m, a | 1);
 }
 
 inline void execute_one()
