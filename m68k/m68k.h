@@ -39,7 +39,9 @@ struct m68k_cpu_state {
     int32_t owed_cycles;          // trap cycles taken off at the slice's end
 };
 
-extern m68k_cpu_state m68k_state;
+// The core's data is internal to whatever links it: hidden, so that even
+// position-independent code reaches it directly rather than through the GOT.
+[[gnu::visibility("hidden")]] extern m68k_cpu_state m68k_state;
 
 constexpr uint32_t M68K_HISTORY_SIZE = 1024;
 constexpr uint32_t M68K_MODEL_68000 = 1;
@@ -94,12 +96,12 @@ using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
 // debug_state with acquire loads (the exports' stores release what they
 // wrote while the processor was held) and changes it only by compare-exchange
 // from the value it read, so a request stored in between is never lost.
-extern std::atomic<uint8_t> debug_state;
-extern std::atomic<uint32_t> local_break_point;
-extern std::atomic<uint32_t> exception_debug;
-extern std::atomic<debug_callback_fn> debug_callback;
+[[gnu::visibility("hidden")]] extern std::atomic<uint8_t> debug_state;
+[[gnu::visibility("hidden")]] extern std::atomic<uint32_t> local_break_point;
+[[gnu::visibility("hidden")]] extern std::atomic<uint32_t> exception_debug;
+[[gnu::visibility("hidden")]] extern std::atomic<debug_callback_fn> debug_callback;
 // Replaced whole under the frame lock, which the execute loop also holds.
-extern break_point_list* break_points;
+[[gnu::visibility("hidden")]] extern break_point_list* break_points;
 
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);

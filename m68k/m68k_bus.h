@@ -14,7 +14,7 @@ struct md_machine;
 struct vdp_state;
 
 // The machine whose bus the processors use; null outside resets and frames.
-extern std::atomic<md_machine*> md_current;
+[[gnu::visibility("hidden")]] extern std::atomic<md_machine*> md_current;
 
 // The byte map. The core calls these only with a non-null machine.
 uint8_t md_read_byte(md_machine* machine, uint32_t address);

@@ -127,23 +127,25 @@ turn_action turn(uint8_t state)
 }
 
 // Whether this turn needs the slow path: a request, or a break test that
-// may fire. The plain scan stays inline; counting and reporting do not.
-inline bool turn_needed(uint8_t state)
+// may fire. With no request, no run-to address and no break points (the
+// debugger idle) it is one branch; the plain scan stays inline, counting
+// and reporting do not.
+[[gnu::always_inline]] inline bool turn_needed(uint8_t state, uint32_t pc)
 {
+    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
+    break_point_list* const list = break_points;
+    if (!((state & TURN_BITS) | (run_to ^ M68K_NO_BREAK) | reinterpret_cast<uintptr_t>(list))) [[likely]]
+        return false;
     if (state & TURN_BITS)
         return true;
-    const uint32_t pc = m68k_state.pc;
-    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
     if (run_to != M68K_NO_BREAK && same_address(run_to, pc))
         return true;
-    return break_points && find_break_point(pc);
+    return list && find_break_point(pc);
 }
 
-inline uint32_t fetch_opcode(uint32_t a)
+// The fetch from an odd address or from the VDP data port, out of the loop.
+[[gnu::noinline]] uint32_t fetch_opcode_slow(md_machine* m, uint32_t a)
 {
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (!m)
-        return 0;
     if (a & 1)
         m68k_raise_exception(M68K_VEC_ADDRESS_ERROR);
     if ((a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT)
@@ -152,12 +154,24 @@ inline uint32_t fetch_opcode(uint32_t a)
            md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
 }
 
-inline void execute_one()
+// The opcode word at a (masked): two byte reads, so that the read watch
+// points see opcode bytes. For an even a, a + 1 stays inside the 24 bits.
+[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t a)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (!m) [[unlikely]]
+        return 0;
+    if ((a & 1) || (a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT) [[unlikely]]
+        return fetch_opcode_slow(m, a);
+    return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) | md_read_byte(m, a | 1);
+}
+
+[[gnu::always_inline]] inline void execute_one(uint32_t pc)
 {
     m68k_cpu_state& s = m68k_state;
-    const uint32_t pc = s.pc;
-    s.pc_history[s.pc_history_next] = pc;
-    s.pc_history_next = (s.pc_history_next + 1) & HISTORY_INDEX_MASK;
+    const uint32_t next = s.pc_history_next;
+    s.pc_history[next] = pc;
+    s.pc_history_next = (next + 1) & HISTORY_INDEX_MASK;
     s.pc = pc + 2;
     const uint32_t op = fetch_opcode(pc & M68K_ADDRESS_MASK);
     s.ir = op;
@@ -199,11 +213,12 @@ int32_t m68k_run_slice(int32_t budget)
     s.owed_cycles = 0;
     do {
         const uint8_t state = debug_state.load(std::memory_order_acquire);
-        if (turn_needed(state) && turn(state) == turn_action::stop) {
+        if (turn_needed(state, s.pc) && turn(state) == turn_action::stop) {
             s.cycles_left = 0;
             return budget;
         }
-        execute_one();
+        // The turn may have called the debugger, which may move the pc.
+        execute_one(s.pc);
     } while (s.cycles_left > 0);
     const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles - shift;
     s.owed_cycles = 0;

@@ -53,11 +53,11 @@ constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint
 }
 
 // The table and its build.
-extern m68k_handler opcode_table[65536];
+[[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
 // The writable list after the build (sorted), for tests and tools.
-extern m68k_opcode_entry opcode_list[];
+[[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();
 // Fills opcode_list from every family; returns the entry count.
 uint32_t m68k_collect_opcode_list();

@@ -1,6 +1,8 @@
 // The 68000 side of the console's bus: cartridge, save RAM, work RAM and
 // every I/O register. Byte accesses decide everything; word and long
-// accesses are built from them, except at the VDP ports.
+// accesses are built from them, except at the VDP ports. Words of plain
+// memory (cartridge image, unwatched work RAM) are read or written in one
+// step, which gives what the two byte accesses would.
 #include "m68k.h"
 #include "md_frame.h"
 #include "md_machine.h"
@@ -28,6 +30,27 @@ constexpr uint32_t VEC_ADDRESS_ERROR = 3;
 inline bool in_save_ram(const md_machine* m, uint32_t a)
 {
     return m->save_ram && a - m->save_ram_start < m->save_ram_length;
+}
+
+// While no watch point is set, work-RAM words need no byte-by-byte tests.
+inline bool watching() { return watch_points && watch_points->count > 0; }
+
+// The word at an even address when both of its bytes are plain memory (the
+// cartridge image outside the save-RAM window, or unwatched work RAM):
+// the same two bytes the byte map would give, in one step. False sends the
+// access through the byte map.
+inline bool plain_word(const md_machine* m, uint32_t a, uint16_t* word)
+{
+    const uint8_t* p = nullptr;
+    if (a < MD_CART_SPACE_END && a < static_cast<uint32_t>(m->rom_length) && !in_save_ram(m, a) &&
+        !in_save_ram(m, a + 1))
+        p = m->rom + a;
+    else if (a >= WORK_RAM_START && !watching())
+        p = m->work_ram + (a & WORK_RAM_MASK);
+    else
+        return false;
+    *word = static_cast<uint16_t>(p[1] << 8 | p[0]);  // host-order word: the console's high byte at a ^ 1
+    return true;
 }
 
 // I/O reads past the memories: each range, in this order, decides.
@@ -119,7 +142,7 @@ uint8_t md_read_byte(md_machine* m, uint32_t address)
     }
     if (a >= WORK_RAM_START) {
         const uint8_t v = m->work_ram[(a ^ 1) & WORK_RAM_MASK];
-        if (watch_points)
+        if (watching())
             md_watch_read(a);
         return v;
     }
@@ -138,7 +161,7 @@ void md_write_byte(md_machine* m, uint32_t address, uint8_t value)
     }
     if (a >= WORK_RAM_START) {
         uint8_t& cell = m->work_ram[(a ^ 1) & WORK_RAM_MASK];
-        if (watch_points)
+        if (watching())
             md_watch_write(a, cell, value);
         cell = value;
         return;
@@ -156,8 +179,11 @@ uint16_t md_read_word(uint32_t address)
     if (!m)
         return 0;
     const uint32_t a = address & ADDRESS_MASK;
+    uint16_t word = 0;
     if (a & 1)
         m68k_raise_exception(VEC_ADDRESS_ERROR);
+    else if (plain_word(m, a, &word))
+        return word;
     if ((a & VDP_PORT_MASK) == VDP_DATA)
         return vdp_read_data(&m->vdp);
     return static_cast<uint16_t>((md_read_byte(m, a) << 8) | md_read_byte(m, a + 1));
@@ -172,8 +198,14 @@ uint32_t md_read_long(uint32_t address)
 void md_write_word(md_machine* m, uint32_t address, uint16_t value)
 {
     const uint32_t a = address & ADDRESS_MASK;
-    if (a & 1)
+    if (a & 1) {
         m68k_raise_exception(VEC_ADDRESS_ERROR);
+    } else if (a >= WORK_RAM_START && !watching()) {
+        uint8_t* p = m->work_ram + (a & WORK_RAM_MASK);
+        p[1] = static_cast<uint8_t>(value >> 8);
+        p[0] = static_cast<uint8_t>(value);
+        return;
+    }
     const uint32_t port = a & VDP_PORT_MASK;
     if (port == VDP_DATA) {
         vdp_write_data(&m->vdp, value);

@@ -5,22 +5,51 @@
 #include "render_line_sprites.h"
 #include "vdp_draw.h"
 
+#include <cstring>
+
 namespace {
 
-// The passes in their order; the line's sprites are found once for both
-// sprite passes (nothing between them changes the sprite table).
+// The passes in their order; the line's sprites and each plane's cells are
+// read once for both of their passes (nothing between them changes the
+// memories).
 void draw_layers(vdp_state* v, int32_t line)
 {
     line_sprites sprites;
     vdp_order_line_sprites(v, line, &sprites);
-    vdp_draw_plane_b_low(v, line);
-    vdp_draw_plane_a_low(v, line);
+    plane_cells plane_b, plane_a;
+    vdp_read_plane_b(v, line, &plane_b);
+    vdp_read_plane_a(v, line, &plane_a);
+    vdp_draw_plane_solid(v, &plane_b);
+    vdp_draw_plane_low(v, &plane_a);
     vdp_draw_window(v, line, 0);
     vdp_draw_line_sprites(v, &sprites, 0);
-    vdp_draw_plane_b_high(v, line);
-    vdp_draw_plane_a_high(v, line);
+    vdp_draw_plane_high(v, &plane_b);
+    vdp_draw_plane_high(v, &plane_a);
     vdp_draw_window(v, line, 1);
     vdp_draw_line_sprites(v, &sprites, 1);
+}
+
+// The colours depend only on colour RAM and the depth, which seldom change
+// between lines: the last conversion is kept (one per thread) and reused.
+struct converted_palette {
+    uint32_t bits_per_pixel;
+    bool valid;
+    uint8_t cram[VDP_CRAM_SIZE];
+    uint32_t colours[VDP_PALETTE_SIZE];
+};
+
+thread_local converted_palette last_palette;
+
+void line_palette(const vdp_state* v, uint32_t bits_per_pixel)
+{
+    converted_palette& p = last_palette;
+    if (!p.valid || p.bits_per_pixel != bits_per_pixel || std::memcmp(p.cram, v->cram, sizeof p.cram) != 0) {
+        std::memcpy(p.cram, v->cram, sizeof p.cram);
+        vdp_convert_palette(p.cram, bits_per_pixel, p.colours);
+        p.bits_per_pixel = bits_per_pixel;
+        p.valid = true;
+    }
+    std::memcpy(v->palette, p.colours, sizeof p.colours);
 }
 
 }  // namespace
@@ -51,7 +80,7 @@ void vdp_draw_line(vdp_state* v, const screen_bitmap* bitmap, int32_t line)
     v->bytes_per_pixel = bytes;
     v->bits_per_pixel = bytes * 8;
     v->line_out = bitmap->pixels + static_cast<size_t>(line + MARGIN) * bitmap->pitch + MARGIN * bytes;
-    vdp_convert_palette(v->cram, bitmap->bits_per_pixel, v->palette);
+    line_palette(v, bitmap->bits_per_pixel);
 
     if (v->regs[VDP_REG_MODE2] & MODE2_DISPLAY_ON)
         draw_layers(v, line);

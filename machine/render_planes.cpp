@@ -52,36 +52,30 @@ uint32_t hscroll_entry(const vdp_state* v, int32_t line)
 // Plane A gives way to the window: cell i is the window's when it lies in
 // the window's columns. On the left the test is i + 1 < 2W while the window
 // draws i < 2W, so plane A still shows through the transparent pixels of
-// the window's last column.
-bool plane_a_cell_hidden(bool right, int32_t w2, int32_t i) { return right ? i >= w2 : i + 1 < w2; }
-
-// The cells of one plane row, from the extra cell (i = -1) on.
-template <uint32_t B, cells Which, bool YieldsToWindow>
-void draw_plane_cells(const vdp_state* v, uint32_t row_address, uint32_t column, uint32_t column_mask,
-                      uint8_t* out, uint32_t fine)
+// the window's last column. What is left of plane A is one run of cells,
+// [from, to).
+void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
 {
-    const bool right = window_right(v);
     const int32_t w2 = window_w2(v);
-    const int32_t cells = picture_cells(v);
-    solid_colours solid;
-    if constexpr (Which == cells::all_solid)
-        prepare_solid_colours(v, &solid);
-    const cell_source src = cell_source_of(v, Which == cells::all_solid ? solid.entry : v->palette);
-    for (int32_t i = -1; i < cells; ++i, out += CELL * B, column = (column + 1) & column_mask) {
-        if (YieldsToWindow && plane_a_cell_hidden(right, w2, i))
-            continue;
-        const uint32_t name = vram_word(src.vram, row_address + column * 2);
-        if constexpr (Which == cells::all_solid)
-            draw_cell<B, true>(src, out, name, fine);
-        else if ((Which == cells::high) == ((name & NAME_PRIORITY) != 0))
-            draw_cell<B, false>(src, out, name, fine);
-    }
+    if (window_right(v))
+        *to = std::min(*to, w2);
+    else
+        *from = std::max(*from, w2 - 1);
 }
 
-template <cells Which, bool YieldsToWindow>
-void draw_plane(vdp_state* v, int32_t line, const plane_source& src)
+// The names of one plane row's visible cells, from the extra cell (i = -1)
+// on, with the cells of priority listed apart for the high pass.
+template <bool YieldsToWindow>
+void read_plane(const vdp_state* v, int32_t line, const plane_source& src, plane_cells* p)
 {
+    p->count = 0;
+    p->high_count = 0;
     if (YieldsToWindow && in_window_rows(v, line))
+        return;
+    int32_t from = -1, to = picture_cells(v);
+    if constexpr (YieldsToWindow)
+        plane_a_cells(v, &from, &to);
+    if (from >= to)
         return;
     const int32_t width = plane_width(v);
     const int32_t height = plane_height(v);
@@ -93,11 +87,54 @@ void draw_plane(vdp_state* v, int32_t line, const plane_source& src)
                                  ((r >> 3) & static_cast<uint32_t>(height - 1)) * static_cast<uint32_t>(width) * 2;
     const uint32_t hs = vram_word(v, hscroll_entry(v, line) + src.hscroll_word);
     const uint32_t column_mask = static_cast<uint32_t>(width - 1);
-    const uint32_t column = (0xFFFFFFFFu - (hs >> 3)) & column_mask;
-    uint8_t* out = v->line_out + static_cast<int32_t>(v->bytes_per_pixel) * (cells_start(v) + int32_t(hs & 7));
-    with_pixel_width(v->bytes_per_pixel, [&](auto b) {
-        draw_plane_cells<b.value, Which, YieldsToWindow>(v, row_address, column, column_mask, out, r & 7);
-    });
+    uint32_t column = (0xFFFFFFFFu - (hs >> 3) + static_cast<uint32_t>(from + 1)) & column_mask;
+    p->out = v->line_out +
+             static_cast<int32_t>(v->bytes_per_pixel) * (cells_start(v) + int32_t(hs & 7) + CELL * (from + 1));
+    p->fine = r & 7;
+    p->count = to - from;
+    for (int32_t k = 0; k < p->count; ++k, column = (column + 1) & column_mask) {
+        const uint32_t name = vram_word(v->vram, row_address + column * 2);
+        p->name[k] = static_cast<uint16_t>(name);
+        if (name & NAME_PRIORITY)
+            p->high[p->high_count++] = static_cast<uint8_t>(k);
+    }
+}
+
+template <uint32_t B, cells Which>
+void draw_plane_cells(const vdp_state* v, const plane_cells* p)
+{
+    if constexpr (Which == cells::all_solid) {
+        solid_colours solid;
+        prepare_solid_colours(v, &solid);
+        const cell_source src = cell_source_of(v, solid.entry);
+        for (int32_t k = 0; k < p->count; ++k)
+            draw_cell<B, true>(src, p->out + k * CELL * static_cast<int32_t>(B), p->name[k], p->fine);
+    } else if constexpr (Which == cells::high) {
+        const cell_source src = cell_source_of(v, v->palette);
+        for (int32_t j = 0; j < p->high_count; ++j)
+            draw_cell<B, false>(src, p->out + p->high[j] * CELL * static_cast<int32_t>(B), p->name[p->high[j]],
+                                p->fine);
+    } else {
+        const cell_source src = cell_source_of(v, v->palette);
+        for (int32_t k = 0; k < p->count; ++k)
+            if (!(p->name[k] & NAME_PRIORITY))
+                draw_cell<B, false>(src, p->out + k * CELL * static_cast<int32_t>(B), p->name[k], p->fine);
+    }
+}
+
+template <cells Which>
+void draw_plane(vdp_state* v, const plane_cells* p)
+{
+    if (p->count > 0)
+        with_pixel_width(v->bytes_per_pixel, [&](auto b) { draw_plane_cells<b.value, Which>(v, p); });
+}
+
+template <cells Which, bool YieldsToWindow>
+void read_and_draw_plane(vdp_state* v, int32_t line, const plane_source& src)
+{
+    plane_cells p;
+    read_plane<YieldsToWindow>(v, line, src, &p);
+    draw_plane<Which>(v, &p);
 }
 
 template <uint32_t B>
@@ -116,10 +153,19 @@ void draw_window_cells(const vdp_state* v, uint32_t row_address, uint32_t row_wi
 
 }  // namespace
 
-void vdp_draw_plane_b_low(vdp_state* v, int32_t line) { draw_plane<cells::all_solid, false>(v, line, PLANE_B); }
-void vdp_draw_plane_b_high(vdp_state* v, int32_t line) { draw_plane<cells::high, false>(v, line, PLANE_B); }
-void vdp_draw_plane_a_low(vdp_state* v, int32_t line) { draw_plane<cells::low, true>(v, line, PLANE_A); }
-void vdp_draw_plane_a_high(vdp_state* v, int32_t line) { draw_plane<cells::high, true>(v, line, PLANE_A); }
+void vdp_draw_plane_b_low(vdp_state* v, int32_t line)
+{
+    read_and_draw_plane<cells::all_solid, false>(v, line, PLANE_B);
+}
+void vdp_draw_plane_b_high(vdp_state* v, int32_t line) { read_and_draw_plane<cells::high, false>(v, line, PLANE_B); }
+void vdp_draw_plane_a_low(vdp_state* v, int32_t line) { read_and_draw_plane<cells::low, true>(v, line, PLANE_A); }
+void vdp_draw_plane_a_high(vdp_state* v, int32_t line) { read_and_draw_plane<cells::high, true>(v, line, PLANE_A); }
+
+void vdp_read_plane_b(const vdp_state* v, int32_t line, plane_cells* p) { read_plane<false>(v, line, PLANE_B, p); }
+void vdp_read_plane_a(const vdp_state* v, int32_t line, plane_cells* p) { read_plane<true>(v, line, PLANE_A, p); }
+void vdp_draw_plane_solid(vdp_state* v, const plane_cells* p) { draw_plane<cells::all_solid>(v, p); }
+void vdp_draw_plane_low(vdp_state* v, const plane_cells* p) { draw_plane<cells::low>(v, p); }
+void vdp_draw_plane_high(vdp_state* v, const plane_cells* p) { draw_plane<cells::high>(v, p); }
 
 void vdp_draw_window(vdp_state* v, int32_t line, uint32_t priority)
 {

@@ -8,7 +8,7 @@
 #include <fstream>
 
 struct md_machine {
-    std::vector<uint8_t> memory;
+    uint8_t* memory;
 };
 struct vdp_state {
     std::vector<uint16_t> words;
@@ -20,10 +20,14 @@ std::atomic<md_machine*> md_current{nullptr};
 namespace {
 
 constexpr uint32_t ADDRESS_MASK = TEST_BUS_SIZE - 1;
+constexpr uint32_t VDP_DATA_PORT = 0xC00000;
+constexpr uint32_t VDP_DATA_PORT_MASK = 0xFFFFFC;
 
-md_machine test_machine{std::vector<uint8_t>(TEST_BUS_SIZE)};
-// The memory, reached without a call on every access.
-uint8_t* const memory = test_machine.memory.data();
+// The memory is a fixed static array: it stands for a fast bus, so every
+// access without logging is one indexed load or store, without a call or a
+// pointer to follow.
+alignas(64) uint8_t memory[TEST_BUS_SIZE];
+md_machine test_machine{memory};
 
 md_machine& machine() { return test_machine; }
 
@@ -32,13 +36,20 @@ bool logging = false;
 uint32_t address_errors = 0;
 std::vector<bus_access> access_log;
 
-void log(bus_access_kind kind, uint32_t address, uint32_t value)
+// Out of line, so that the accesses without logging stay a few instructions
+// and need no stack frame. Returns the value, so that reads can tail-call it.
+[[gnu::noinline]] uint32_t append_log(bus_access_kind kind, uint32_t address, uint32_t value)
 {
-    if (logging)
-        access_log.push_back({kind, address, value});
+    access_log.push_back({kind, address, value});
+    return value;
 }
 
-uint8_t byte_at(uint32_t a) { return memory[a & ADDRESS_MASK]; }
+inline uint32_t logged(bus_access_kind kind, uint32_t address, uint32_t value)
+{
+    return __builtin_expect(logging, false) ? append_log(kind, address, value) : value;
+}
+
+inline uint8_t byte_at(uint32_t a) { return memory[a & ADDRESS_MASK]; }
 
 uint16_t vdp_word()
 {
@@ -49,38 +60,67 @@ uint16_t vdp_word()
     return w;
 }
 
+[[gnu::noinline]] uint16_t vdp_port_word(uint32_t address)
+{
+    return static_cast<uint16_t>(logged(bus_access_kind::vdp_read, address, vdp_word()));
+}
+
+void raise_address_error()
+{
+    ++address_errors;
+    m68k_raise_exception(3);
+}
+
+inline uint16_t read_word_at(uint32_t address)
+{
+    if ((address & VDP_DATA_PORT_MASK) == VDP_DATA_PORT)
+        return vdp_port_word(address);
+    const uint32_t v = (static_cast<uint32_t>(byte_at(address)) << 8) | byte_at(address + 1);
+    return static_cast<uint16_t>(logged(bus_access_kind::read_word, address, v));
+}
+
+// The log entry is made after the store: nothing the log keeps depends on
+// the order, and the store then needs no stack frame.
+inline void write_word_at(uint32_t address, uint16_t value)
+{
+    memory[address & ADDRESS_MASK] = static_cast<uint8_t>(value >> 8);
+    memory[(address + 1) & ADDRESS_MASK] = static_cast<uint8_t>(value);
+    logged(bus_access_kind::write_word, address, value);
+}
+
+// The odd-address word accesses: the address error, then the access all the same.
+[[gnu::noinline]] uint16_t read_odd_word(uint32_t address)
+{
+    raise_address_error();
+    return read_word_at(address);
+}
+
+[[gnu::noinline]] void write_odd_word(uint32_t address, uint16_t value)
+{
+    raise_address_error();
+    write_word_at(address, value);
+}
+
 }  // namespace
 
 uint8_t md_read_byte(md_machine*, uint32_t address)
 {
-    uint8_t v = memory[address & ADDRESS_MASK];
-    log(bus_access_kind::read_byte, address, v);
-    return v;
+    return static_cast<uint8_t>(logged(bus_access_kind::read_byte, address, byte_at(address)));
 }
 
 void md_write_byte(md_machine*, uint32_t address, uint8_t value)
 {
-    log(bus_access_kind::write_byte, address, value);
     memory[address & ADDRESS_MASK] = value;
+    logged(bus_access_kind::write_byte, address, value);
 }
 
 uint16_t md_read_word(uint32_t address)
 {
     if (!md_current.load(std::memory_order_relaxed))
         return 0;
-    if (address & 1) {
-        ++address_errors;
-        m68k_raise_exception(3);
-    }
-    uint16_t v;
-    if ((address & 0xFFFFFC) == 0xC00000) {
-        v = vdp_word();
-        log(bus_access_kind::vdp_read, address, v);
-        return v;
-    }
-    v = static_cast<uint16_t>((byte_at(address) << 8) | byte_at(address + 1));
-    log(bus_access_kind::read_word, address, v);
-    return v;
+    if (address & 1)
+        return read_odd_word(address);
+    return read_word_at(address);
 }
 
 uint32_t md_read_long(uint32_t address)
@@ -91,21 +131,14 @@ uint32_t md_read_long(uint32_t address)
 
 void md_write_word(md_machine*, uint32_t address, uint16_t value)
 {
-    if (address & 1) {
-        ++address_errors;
-        m68k_raise_exception(3);
-    }
-    log(bus_access_kind::write_word, address, value);
-    memory[address & ADDRESS_MASK] = static_cast<uint8_t>(value >> 8);
-    memory[(address + 1) & ADDRESS_MASK] = static_cast<uint8_t>(value);
+    if (address & 1)
+        return write_odd_word(address, value);
+    write_word_at(address, value);
 }
 
-uint16_t vdp_read_data(vdp_state* v)
+uint16_t vdp_read_data(vdp_state*)
 {
-    (void)v;
-    uint16_t w = vdp_word();
-    log(bus_access_kind::vdp_read, 0xC00000, w);
-    return w;
+    return static_cast<uint16_t>(logged(bus_access_kind::vdp_read, VDP_DATA_PORT, vdp_word()));
 }
 
 vdp_state* md_machine_vdp(md_machine*) { return &vdp; }
@@ -115,15 +148,15 @@ void test_bus_detach() { md_current.store(nullptr, std::memory_order_relaxed); }
 
 void test_bus_clear()
 {
-    std::fill(machine().memory.begin(), machine().memory.end(), 0);
+    std::memset(memory, 0, sizeof memory);
     access_log.clear();
     address_errors = 0;
     vdp = vdp_state{};
 }
 
-uint8_t* test_bus_memory() { return machine().memory.data(); }
+uint8_t* test_bus_memory() { return memory; }
 
-void test_bus_poke8(uint32_t address, uint8_t value) { machine().memory[address & ADDRESS_MASK] = value; }
+void test_bus_poke8(uint32_t address, uint8_t value) { memory[address & ADDRESS_MASK] = value; }
 void test_bus_poke16(uint32_t address, uint16_t value)
 {
     test_bus_poke8(address, static_cast<uint8_t>(value >> 8));
@@ -160,7 +193,7 @@ int test_bus_load_file(const std::string& path)
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.size() > TEST_BUS_SIZE)
         return 0;
-    std::memcpy(machine().memory.data(), data.data(), data.size());
+    std::memcpy(memory, data.data(), data.size());
     return 1;
 }
 

@@ -214,6 +214,55 @@ TEST_F(bus_test, FirstMatchingRecordEndsTheScan)
     EXPECT_EQ(codes, std::vector<int32_t>{DEBUG_CODE_WATCH_WRITE});
 }
 
+// Words of the cartridge image and of work RAM take a shortcut past the
+// byte map; they must still give what the bytes give, with the save-RAM
+// window over the image and at the image's last word.
+TEST_F(bus_test, WordsOfMemoryAreTheirTwoBytes)
+{
+    rom_image r = rom_with_idle(0x1000);
+    r.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x000800).lng(MD_HEADER_SRAM_END, 0x000802);
+    r.word(0x7FE, 0x1122).word(0x800, 0x3344).word(0x802, 0x5566).word(0x804, 0x7788).word(0xFFE, 0x99AA);
+    load(r);
+    attach();
+    md_write_byte(m, 0x000801, 0xB1);  // the window: 0x800-0x803
+    md_write_byte(m, 0x000802, 0xB2);
+    md_write_word(m, 0xFFFFFE, 0xCAFE);
+    md_write_word(m, 0xE00000, 0xF00D);
+    const struct {
+        uint32_t address;
+        uint16_t want;
+    } cases[] = {
+        {0x0007FE, 0x1122}, {0x000800, 0x00B1}, {0x000802, 0xB200}, {0x000804, 0x7788},
+        {0x000FFE, 0x99AA}, {0x001000, 0},      {0xFFFFFE, 0xCAFE}, {0xEFFFFE, 0xCAFE},
+        {0xFF0000, 0xF00D}, {0x01FF0000, 0xF00D},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(md_read_word(c.address), c.want) << std::hex << c.address;
+        EXPECT_EQ(md_read_word(c.address), md_read_byte(m, c.address) << 8 | md_read_byte(m, c.address + 1))
+            << std::hex << c.address;
+    }
+}
+
+// A watch point on either byte of a work-RAM word sees word reads and
+// writes; an empty list watches nothing.
+TEST_F(bus_test, WatchPointsSeeEveryByteOfAWord)
+{
+    md_write_word(m, 0xFF0010, 0x0102);
+    watch({{0xFF0011, 1, 0xC0, 0, 0}});
+    EXPECT_EQ(md_read_word(0xFF0010), 0x0102);
+    md_write_word(m, 0xFF0010, 0x1234);
+    EXPECT_EQ(codes, (std::vector<int32_t>{DEBUG_CODE_WATCH_READ, DEBUG_CODE_WATCH_WRITE}));
+    codes.clear();
+    md_read_long(0xFF000E);
+    EXPECT_EQ(codes, std::vector<int32_t>{DEBUG_CODE_WATCH_READ});
+    codes.clear();
+    watch_points->count = 0;  // an empty list: the record past its count is not looked at
+    md_write_word(m, 0xFF0010, 0x5678);
+    EXPECT_EQ(md_read_word(0xFF0010), 0x5678);
+    EXPECT_TRUE(codes.empty());
+    watch_points = nullptr;
+}
+
 TEST_F(bus_test, PeekHasNoEffectOnTheMachine)
 {
     rom_image r = rom_with_idle(0x1000);

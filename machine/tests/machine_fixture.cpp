@@ -74,6 +74,7 @@ void machine_test::watch(std::vector<watch_point_record> records)
     watch_block.assign(sizeof(watch_point_list) + records.size() * sizeof(watch_point_record), 0);
     auto* list = reinterpret_cast<watch_point_list*>(watch_block.data());
     list->count = int32_t(records.size());
-    std::memcpy(watch_point_records(list), records.data(), records.size() * sizeof(watch_point_record));
+    if (!records.empty())
+        std::memcpy(watch_point_records(list), records.data(), records.size() * sizeof(watch_point_record));
     watch_points = list;
 }
