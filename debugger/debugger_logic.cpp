@@ -49,7 +49,7 @@ constexpr int CODE_EXCEPTION_MASK = 0xFF00;
 
 std::string hex_text(const char* format, unsigned value)
 {
-    char text[32];
+    char text[128];  // the longest exception text with its address
     std::snprintf(text, sizeof text, format, value);
     return text;
 }
