@@ -16,6 +16,7 @@ SECTIONS
     KEEP(*(.vectors))
     KEEP(*(.header))
     *(.text .text.*)
+    *(code)                 /* music data exported by Cadenzo */
     *(.rodata .rodata.*)
     *(.data .data.*)
     . = ALIGN(2);

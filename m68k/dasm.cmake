@@ -36,7 +36,3 @@ gtest_discover_tests(m68k_dasm_tests)
 add_executable(m68k_dasm_thread_tests ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_thread_test.cpp)
 target_link_libraries(m68k_dasm_thread_tests PRIVATE m68k_dasm GTest::gtest_main)
 gtest_discover_tests(m68k_dasm_thread_tests PROPERTIES LABELS threads)
-
-# Run by hand: build/bin/m68k_dasm_bench
-add_executable(m68k_dasm_bench ${CMAKE_CURRENT_LIST_DIR}/dasm_bench.cpp)
-target_link_libraries(m68k_dasm_bench PRIVATE m68k_dasm benchmark::benchmark)

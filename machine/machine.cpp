@@ -17,17 +17,6 @@ constexpr uint8_t VERSION_OVERSEAS = 0x80;
 constexpr uint8_t VERSION_EUROPE = 0xC0;
 constexpr uint32_t REGION_LETTERS = 3;
 
-void reset_vdp_inline(vdp_state* v)
-{
-    if (!v->ready)
-        return;
-    v->access_code = 0;
-    v->access_address = 0;
-    v->dma_fill_armed = 0;
-    std::memset(v->mem_block, 0, VDP_MEM_BLOCK_SIZE);
-    std::memset(v->regs, 0, sizeof v->regs);
-}
-
 void reset_io(md_machine* m)
 {
     for (int p = 0; p < MD_PAD_COUNT; ++p) {
@@ -128,7 +117,7 @@ void md_hard_reset(md_machine* m)
     std::memset(m->z80_ram, RAM_POWER_ON, MD_Z80_RAM_SIZE);
     m68k_cpu_reset();
     z80_reset_cpu();
-    reset_vdp_inline(&m->vdp);
+    vdp_reset(&m->vdp);
     reset_io(m);
     reset_fm(m);
     reset_timing(m);

@@ -2,21 +2,25 @@
 // and registers as the frame reaches it.
 #include "render.h"
 
+#include "render_line_sprites.h"
 #include "vdp_draw.h"
 
 namespace {
 
+// The passes in their order; the line's sprites are found once for both
+// sprite passes (nothing between them changes the sprite table).
 void draw_layers(vdp_state* v, int32_t line)
 {
-    vdp_build_sprite_order(v);
+    line_sprites sprites;
+    vdp_order_line_sprites(v, line, &sprites);
     vdp_draw_plane_b_low(v, line);
     vdp_draw_plane_a_low(v, line);
     vdp_draw_window(v, line, 0);
-    vdp_draw_sprites(v, line, 0);
+    vdp_draw_line_sprites(v, &sprites, 0);
     vdp_draw_plane_b_high(v, line);
     vdp_draw_plane_a_high(v, line);
     vdp_draw_window(v, line, 1);
-    vdp_draw_sprites(v, line, 1);
+    vdp_draw_line_sprites(v, &sprites, 1);
 }
 
 }  // namespace

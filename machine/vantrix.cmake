@@ -66,6 +66,15 @@ target_compile_definitions(exports_thread_tests PRIVATE
   EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
 gtest_discover_tests(exports_thread_tests PROPERTIES LABELS threads)
 
+add_executable(exports_unload_tests tests/exports_unload_test.cpp)
+target_include_directories(exports_unload_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
+target_link_libraries(exports_unload_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+add_dependencies(exports_unload_tests vantrix exports_program)
+target_compile_definitions(exports_unload_tests PRIVATE
+  VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
+  EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
+gtest_discover_tests(exports_unload_tests)
+
 add_executable(host_tests
   tests/host_sound_test.cpp
   tests/host_input_test.cpp

@@ -1,24 +1,13 @@
 // Depth, colour conversion and fills shared by both renderers.
 #include "vdp_draw.h"
 
+#include <bit>
+
 namespace {
 
 constexpr uint32_t RED_BITS = 0x000E;
 constexpr uint32_t GREEN_BITS = 0x00E0;
 constexpr uint32_t BLUE_BITS = 0x0E00;
-
-// Where each colour's three bits go: red and green shifted up, blue down.
-struct colour_format {
-    uint32_t bits_per_pixel;
-    uint32_t red_up, green_up, blue_down;
-};
-
-constexpr colour_format FORMATS[] = {
-    {15, 11, 2, 7},  // 0RRRRRGGGGGBBBBB, the three bits at the top of each field
-    {16, 12, 3, 7},  // RRRRRGGGGGGBBBBB
-    {24, 20, 8, 4},  // 0x00RRGGBB
-    {32, 20, 8, 4},
-};
 
 struct depth_bytes {
     uint32_t up_to_bits, bytes;
@@ -43,21 +32,47 @@ bool vdp_bitmap_fits(const screen_bitmap* b, uint32_t bytes_per_pixel)
            b->height >= uint32_t(SURFACE_HEIGHT) && b->pitch >= uint32_t(SURFACE_WIDTH) * bytes_per_pixel;
 }
 
+namespace {
+
+template <uint32_t RedUp, uint32_t GreenUp, uint32_t BlueDown>
+void convert(const uint8_t* cram, uint32_t* palette)
+{
+    uint16_t words[VDP_PALETTE_SIZE];
+    std::memcpy(words, cram, sizeof words);
+    for (uint32_t i = 0; i < VDP_PALETTE_SIZE; ++i) {
+        uint32_t w = words[i];
+        if constexpr (std::endian::native == std::endian::little)
+            w = (w << 8 | w >> 8) & 0xFFFF;  // colour RAM is big-endian
+        palette[i] = (w & RED_BITS) << RedUp | (w & GREEN_BITS) << GreenUp | (w & BLUE_BITS) >> BlueDown;
+    }
+}
+
+using converter = void (*)(const uint8_t* cram, uint32_t* palette);
+
+struct colour_format {
+    uint32_t bits_per_pixel;
+    converter convert;
+};
+
+// Where each colour's three bits go: red and green shifted up, blue down.
+constexpr colour_format FORMATS[] = {
+    {15, convert<11, 2, 7>},  // 0RRRRRGGGGGBBBBB, the three bits at the top of each field
+    {16, convert<12, 3, 7>},  // RRRRRGGGGGGBBBBB
+    {24, convert<20, 8, 4>},  // 0x00RRGGBB
+    {32, convert<20, 8, 4>},
+};
+
+}  // namespace
+
 void vdp_convert_palette(const uint8_t* cram, uint32_t bits_per_pixel, uint32_t* palette)
 {
-    const colour_format* format = nullptr;
     for (const colour_format& f : FORMATS)
-        if (f.bits_per_pixel == bits_per_pixel)
-            format = &f;
-    for (uint32_t i = 0; i < VDP_PALETTE_SIZE; ++i) {
-        if (!format) {
-            palette[i] = i;
-            continue;
+        if (f.bits_per_pixel == bits_per_pixel) {
+            f.convert(cram, palette);
+            return;
         }
-        const uint32_t w = static_cast<uint32_t>(cram[2 * i]) << 8 | cram[2 * i + 1];
-        palette[i] = (w & RED_BITS) << format->red_up | (w & GREEN_BITS) << format->green_up |
-                     (w & BLUE_BITS) >> format->blue_down;
-    }
+    for (uint32_t i = 0; i < VDP_PALETTE_SIZE; ++i)
+        palette[i] = i;  // the CRAM index itself
 }
 
 void fill_pixels(uint8_t* p, int32_t n, uint32_t bytes_per_pixel, uint32_t value)

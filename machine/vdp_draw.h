@@ -86,14 +86,19 @@ inline uint32_t vsram_word(const vdp_state* v, uint32_t index)
 {
     return static_cast<uint32_t>(v->vsram[index * 2]) << 8 | v->vsram[index * 2 + 1];
 }
+inline uint32_t vram_word(const uint8_t* vram, uint32_t address)
+{
+    return static_cast<uint32_t>(vram[address & VRAM_MASK]) << 8 | vram[(address + 1) & VRAM_MASK];
+}
 // The four bytes of one tile row (its address is a multiple of 4, so the
 // row never straddles the end of video RAM).
-inline uint32_t vram_row(const vdp_state* v, uint32_t address)
+inline uint32_t vram_row(const uint8_t* vram, uint32_t address)
 {
-    const uint8_t* p = v->vram + (address & VRAM_MASK);
+    const uint8_t* p = vram + (address & VRAM_MASK);
     return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16 |
            static_cast<uint32_t>(p[2]) << 8 | p[3];
 }
+inline uint32_t vram_row(const vdp_state* v, uint32_t address) { return vram_row(v->vram, address); }
 
 inline uint32_t hscroll_base(const vdp_state* v)
 {

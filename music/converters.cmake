@@ -16,6 +16,7 @@ target_link_libraries(music_converters PUBLIC music_core)
 
 add_executable(music_converters_tests
   tests/midi_test_files.cpp
+  tests/scratch_dir.cpp
   tests/midi_reader_test.cpp
   tests/midi_damaged_test.cpp
   tests/midi_convert_test.cpp

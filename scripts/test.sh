@@ -22,7 +22,9 @@ case "$mode" in
       ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE slow
     ;;
   --tsan)
-    bash "$root/scripts/build.sh" "$root/build-tsan" -DKIT_WERROR=ON -DKIT_SANITIZE=thread
+    # GCC 12 gives false array-bounds and stringop warnings under ThreadSanitizer's
+    # instrumentation; the other two builds keep warnings as errors.
+    bash "$root/scripts/build.sh" "$root/build-tsan" -DKIT_WERROR=OFF -DKIT_SANITIZE=thread
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=ignore
     ;;
   *)

@@ -1,5 +1,10 @@
 // Speed of the 68000 core on the flat test bus, as emulated cycles per
-// second and as a multiple of a real 7.67 MHz 68000.
+// second and as a multiple of a real 7.67 MHz 68000: an assembler mix
+// (with and without an enabled break point) and the compiled C workloads
+// of m68k/tests/cprograms. The x_real_68000 counter is a rate, so the
+// library prints it with "/s"; its value is the multiple.
+//     build/bin/m68k_bench [--benchmark_filter=CProgram]
+#include "cprogram.h"
 #include "test_cpu.h"
 
 #include <benchmark/benchmark.h>
@@ -25,16 +30,42 @@ void boot(bool with_break_points)
     break_points = with_break_points ? list : nullptr;
 }
 
+void count(benchmark::State& state, int64_t cycles)
+{
+    state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+    state.counters["x_real_68000"] =
+        benchmark::Counter(static_cast<double>(cycles) / REAL_68000_HZ, benchmark::Counter::kIsRate);
+}
+
 void run(benchmark::State& state, bool with_break_points)
 {
     boot(with_break_points);
     int64_t cycles = 0;
     for (auto _ : state)
         cycles += m68k_run_slice(SLICE_CYCLES);
-    state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
-    state.counters["x_real_68000"] =
-        benchmark::Counter(static_cast<double>(cycles) / REAL_68000_HZ, benchmark::Counter::kIsRate);
+    count(state, cycles);
     break_points = nullptr;
+}
+
+// A compiled C workload, run again and again by its program, with the
+// debugger idle (no break points).
+void BM_CProgram(benchmark::State& state)
+{
+    const auto which = static_cast<uint32_t>(state.range(0));
+    if (!test_cpu_boot(M68K_BENCH_CPROGRAM))
+        std::abort();
+    const uint32_t control = test_program_symbol(1);
+    test_bus_poke32(control + CPROGRAM_SELECT_OFFSET, which);
+    test_bus_poke32(control + CPROGRAM_REPEAT_OFFSET, 1);
+    debug_state.store(DEBUG_RUNNING);
+    break_points = nullptr;
+    int64_t cycles = 0;
+    for (auto _ : state)
+        cycles += m68k_run_slice(SLICE_CYCLES);
+    if (test_bus_peek32(control + CPROGRAM_DONE_OFFSET) != 0)
+        state.SkipWithError("the workload program stopped");
+    state.SetLabel(workload_name(which));
+    count(state, cycles);
 }
 
 void BM_InstructionMix(benchmark::State& state) { run(state, false); }
@@ -42,6 +73,7 @@ void BM_InstructionMixWithBreakPoint(benchmark::State& state) { run(state, true)
 
 BENCHMARK(BM_InstructionMix);
 BENCHMARK(BM_InstructionMixWithBreakPoint);
+BENCHMARK(BM_CProgram)->DenseRange(0, WORKLOAD_COUNT - 1);
 
 }  // namespace
 

@@ -9,6 +9,7 @@
         .endr
 
         .text
+        .globl  start
 start:  moveq   #0, %d1
         moveq   #0, %d3
 outer:  lea     0xFF0000, %a0

@@ -251,6 +251,15 @@ TEST_F(LoopExceptionTest, OddPcRaisesAddressErrorAndStillRuns)
     EXPECT_EQ(test_bus_peek32(TEST_SSP - 4), 0x1003u);
 }
 
+TEST_F(LoopExceptionTest, OpcodeAtTheVdpDataPortIsOneDataRead)
+{
+    test_bus_set_vdp_words({0x7005});  // MOVEQ #5,D0
+    m68k_state.pc = 0xC00002;
+    EXPECT_EQ(test_cpu_step(), 4);
+    EXPECT_EQ(m68k_state.data_reg[0], 5u);
+    EXPECT_EQ(test_bus_vdp_reads(), 1u);
+}
+
 TEST_F(LoopExceptionTest, ReportsAskTheDebuggerWhoMayCancel)
 {
     exception_debug.store(1);

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t SR_N = 0x8, SR_Z = 0x4, SR_V = 0x2, SR_C = 0x1;
+constexpr uint32_t SR_X = 0x10, SR_N = 0x8, SR_Z = 0x4, SR_V = 0x2, SR_C = 0x1;
 constexpr uint32_t CHK_VECTOR_ADDRESS = 4 * 6;
 
 // Which vectors of a group a difference covers.
@@ -22,6 +22,8 @@ enum class when {
     core_address_error,  // the core raised an address error the chip did not
     chk_traps,           // the chip read the CHK vector
     chk_passes,
+    divide_overflow,  // the chip set V: the quotient did not fit
+    invalid_decimal,  // a BCD operand byte has a digit above 9
 };
 
 struct difference {
@@ -33,8 +35,34 @@ struct difference {
     const char* reason;
 };
 
-// The named differences between this core and the vectors (the chip).
+// The named differences between this core and the vectors (the chip): each
+// row covers the vectors of one group (and opcode pattern) under a condition
+// and names the fields it does not compare.
 const difference differences[] = {
+    {"ABCD", 0, 0, when::always, {0, SR_N | SR_V},
+     "the decimal instructions leave N and V as they were"},
+    {"SBCD", 0, 0, when::always, {0, SR_N | SR_V},
+     "the decimal instructions leave N and V as they were"},
+    {"NBCD", 0, 0, when::always, {0, SR_N | SR_V},
+     "the decimal instructions leave N and V as they were"},
+    {"ABCD", 0, 0, when::invalid_decimal, {FIELD_D0 * 0xFF | FIELD_RAM, SR_X | SR_Z | SR_C},
+     "for bytes that are not decimal the core's digit correction settles the result and the carry"},
+    {"SBCD", 0, 0, when::invalid_decimal, {FIELD_D0 * 0xFF | FIELD_RAM, SR_X | SR_Z | SR_C},
+     "for bytes that are not decimal the core's digit correction settles the result and the carry"},
+    {"NBCD", 0, 0, when::invalid_decimal, {FIELD_D0 * 0xFF | FIELD_RAM, SR_X | SR_Z | SR_C},
+     "for bytes that are not decimal the core's digit correction settles the result and the carry"},
+    {"MULU", 0, 0, when::always, {FIELD_CYCLES, 0},
+     "a multiply costs a flat 54 plus the effective-address time, whatever the operand bits"},
+    {"MULS", 0, 0, when::always, {FIELD_CYCLES, 0},
+     "a multiply costs a flat 54 plus the effective-address time, whatever the operand bits"},
+    {"DIVU", 0, 0, when::always, {FIELD_CYCLES, 0},
+     "a divide costs its published maximum plus the effective-address time, also on overflow"},
+    {"DIVS", 0, 0, when::always, {FIELD_CYCLES, 0},
+     "a divide costs its published maximum plus the effective-address time, also on overflow"},
+    {"DIVU", 0, 0, when::divide_overflow, {0, SR_N | SR_Z},
+     "a divide overflow sets V and leaves N and Z as they were"},
+    {"DIVS", 0, 0, when::divide_overflow, {0, SR_N | SR_Z},
+     "a divide overflow sets V and leaves N and Z as they were"},
     {"ILLEGAL_LINEA", 0, 0, when::always, {FIELD_FRAME_PC | FIELD_CYCLES, 0},
      "the pushed pc is after the opcode word, and line 1010 costs 4 cycles, not 34"},
     {"ILLEGAL_LINEF", 0, 0, when::always, {FIELD_FRAME_PC | FIELD_CYCLES, 0},
@@ -61,9 +89,41 @@ const difference differences[] = {
      "a CHK within its bound changes no flag"},
     {"LINK", 0xFFFF, 0x4E57, when::always, {FIELD_RAM, 0},
      "LINK A7 stores the decremented A7, where the chip stores the value before the decrement"},
+    {"ANDItoSR", 0, 0, when::user_mode, {FIELD_FRAME_PC, 0},
+     "the privilege violation pushes the pc after the immediate word, which is read before the test"},
+    {"ORItoSR", 0, 0, when::user_mode, {FIELD_FRAME_PC, 0},
+     "the privilege violation pushes the pc after the immediate word, which is read before the test"},
+    {"EORItoSR", 0, 0, when::user_mode, {FIELD_FRAME_PC, 0},
+     "the privilege violation pushes the pc after the immediate word, which is read before the test"},
+    {"AND.l", 0xFFF8, 0x0280, when::always, {FIELD_CYCLES, 0},
+     "ANDI.L #imm,Dn costs 14, two fewer than ORI.L and EORI.L"},
+    {"TAS", 0xFFF0, 0x4AD0, when::always, {FIELD_CYCLES, 0},
+     "TAS on memory costs 14 plus the effective-address time"},
+    {"TAS", 0xFFE0, 0x4AE0, when::always, {FIELD_CYCLES, 0},
+     "TAS on memory costs 14 plus the effective-address time"},
+    {"BTST", 0xF1FF, 0x013C, when::always, {FIELD_CYCLES, 0},
+     "BTST Dn,#imm costs 4 plus the immediate's 4"},
+    {"BCHG", 0xF1F8, 0x0140, when::always, {FIELD_CYCLES, 0},
+     "a bit instruction on Dn costs the same for every bit number"},
+    {"BCHG", 0xFFF8, 0x0840, when::always, {FIELD_CYCLES, 0},
+     "a bit instruction on Dn costs the same for every bit number"},
+    {"BCLR", 0xF1F8, 0x0180, when::always, {FIELD_CYCLES, 0},
+     "a bit instruction on Dn costs the same for every bit number"},
+    {"BCLR", 0xFFF8, 0x0880, when::always, {FIELD_CYCLES, 0},
+     "a bit instruction on Dn costs the same for every bit number"},
+    {"BSET", 0xF1F8, 0x01C0, when::always, {FIELD_CYCLES, 0},
+     "a bit instruction on Dn costs the same for every bit number"},
+    {"BSET", 0xFFF8, 0x08C0, when::always, {FIELD_CYCLES, 0},
+     "a bit instruction on Dn costs the same for every bit number"},
 };
 
+// The vector groups whose instructions the core carries out. A new family
+// adds its groups here, and a row above for each behaviour it keeps on
+// purpose where the chip differs.
 const char* const groups[] = {
+    "NEG.b", "NEG.w", "NEG.l", "NEGX.b", "NEGX.w", "NEGX.l", "CLR.b", "CLR.w", "CLR.l",
+    "CMP.b", "CMP.w", "CMP.l", "CMPA.w", "CMPA.l", "ABCD", "SBCD", "NBCD",
+    "MOVEM.w", "MOVEM.l", "MOVEP.w", "MOVEP.l", "MULU", "MULS", "DIVU", "DIVS",
     "ADD.b", "ADD.w", "ADD.l", "ADDA.w", "ADDA.l", "ADDX.b", "ADDX.w", "ADDX.l",
     "SUB.b", "SUB.w", "SUB.l", "SUBA.w", "SUBA.l", "SUBX.b", "SUBX.w", "SUBX.l",
     "MOVE.b", "MOVE.w", "MOVE.l", "MOVE.q", "MOVEA.w", "MOVEA.l",
@@ -71,6 +131,12 @@ const char* const groups[] = {
     "LEA", "PEA", "LINK", "UNLINK",
     "Bcc", "BSR", "DBcc", "Scc", "JMP", "JSR", "RTS", "RTR", "RTE",
     "TRAP", "TRAPV", "CHK", "NOP", "RESET", "STOP", "ILLEGAL_LINEA", "ILLEGAL_LINEF",
+    "AND.b", "AND.w", "AND.l", "OR.b", "OR.w", "OR.l", "EOR.b", "EOR.w", "EOR.l", "NOT.b", "NOT.w", "NOT.l",
+    "ANDItoCCR", "ORItoCCR", "EORItoCCR", "ANDItoSR", "ORItoSR", "EORItoSR",
+    "TST.b", "TST.w", "TST.l", "TAS", "EXT.w", "EXT.l", "SWAP", "EXG",
+    "ASL.b", "ASL.w", "ASL.l", "ASR.b", "ASR.w", "ASR.l", "LSL.b", "LSL.w", "LSL.l", "LSR.b", "LSR.w", "LSR.l",
+    "ROL.b", "ROL.w", "ROL.l", "ROR.b", "ROR.w", "ROR.l", "ROXL.b", "ROXL.w", "ROXL.l", "ROXR.b", "ROXR.w", "ROXR.l",
+    "BTST", "BCHG", "BCLR", "BSET",
 };
 
 bool reads(const test_vector& v, uint32_t address)
@@ -79,6 +145,69 @@ bool reads(const test_vector& v, uint32_t address)
         if (a == address)
             return true;
     return false;
+}
+
+uint8_t initial_byte(const test_vector& v, uint32_t address)
+{
+    address &= 0xFFFFFF;
+    for (const auto& [a, word] : v.initial.ram)
+        if (a == (address & ~1u))
+            return static_cast<uint8_t>((address & 1) ? word : word >> 8);
+    return 0;
+}
+
+uint32_t initial_areg(const test_vector& v, uint32_t n)
+{
+    return n < 7 ? v.initial.a[n] : (v.initial.sr & 0x2000) ? v.initial.ssp : v.initial.usp;
+}
+
+// The extension word k (0 the first) after the opcode.
+uint16_t extension(const test_vector& v, uint32_t k)
+{
+    const uint32_t a = v.initial.pc - 2 + 2 * k;
+    return static_cast<uint16_t>(initial_byte(v, a) << 8 | initial_byte(v, a + 1));
+}
+
+// The byte NBCD works on: its register or its effective address's byte.
+uint8_t nbcd_operand(const test_vector& v, uint16_t op)
+{
+    const uint32_t r = op & 7;
+    const uint32_t an = initial_areg(v, r);
+    const uint32_t step = r == 7 ? 2 : 1;
+    switch ((op >> 3) & 7) {
+    case 0: return static_cast<uint8_t>(v.initial.d[r]);
+    case 2: case 3: return initial_byte(v, an);
+    case 4: return initial_byte(v, an - step);
+    case 5: return initial_byte(v, an + static_cast<uint32_t>(static_cast<int16_t>(extension(v, 0))));
+    case 6: {
+        const uint16_t ext = extension(v, 0);
+        const uint32_t n = (ext >> 12) & 7;
+        uint32_t xn = (ext & 0x8000) ? initial_areg(v, n) : v.initial.d[n];
+        if (!(ext & 0x800))
+            xn = static_cast<uint32_t>(static_cast<int16_t>(xn));
+        return initial_byte(v, an + static_cast<uint32_t>(static_cast<int8_t>(ext)) + xn);
+    }
+    default:
+        if (r == 0)
+            return initial_byte(v, static_cast<uint32_t>(static_cast<int16_t>(extension(v, 0))));
+        return initial_byte(v, static_cast<uint32_t>(extension(v, 0)) << 16 | extension(v, 1));
+    }
+}
+
+bool invalid_decimal_byte(uint8_t b) { return (b & 0x0F) > 9 || (b >> 4) > 9; }
+
+bool has_invalid_decimal_operand(const std::string& group, const test_vector& v)
+{
+    const uint16_t op = vector_opcode(v);
+    if (group == "NBCD")
+        return invalid_decimal_byte(nbcd_operand(v, op));
+    const uint32_t y = op & 7, x = (op >> 9) & 7;
+    if (!(op & 8))
+        return invalid_decimal_byte(static_cast<uint8_t>(v.initial.d[y])) ||
+               invalid_decimal_byte(static_cast<uint8_t>(v.initial.d[x]));
+    const uint32_t source = initial_areg(v, y) - (y == 7 ? 2 : 1);
+    const uint32_t destination = (x == y ? source : initial_areg(v, x)) - (x == 7 ? 2 : 1);
+    return invalid_decimal_byte(initial_byte(v, source)) || invalid_decimal_byte(initial_byte(v, destination));
 }
 
 bool applies(const difference& d, const std::string& group, const test_vector& v, const vector_outcome& o)
@@ -93,6 +222,8 @@ bool applies(const difference& d, const std::string& group, const test_vector& v
     case when::core_address_error: return o.core_address_error;
     case when::chk_traps: return reads(v, CHK_VECTOR_ADDRESS);
     case when::chk_passes: return !reads(v, CHK_VECTOR_ADDRESS);
+    case when::divide_overflow: return (v.final.sr & SR_V) != 0;
+    case when::invalid_decimal: return has_invalid_decimal_operand(group, v);
     }
     return false;
 }

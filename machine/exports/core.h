@@ -14,8 +14,6 @@
 static_assert(sizeof(cpu_register_block) == 4172);
 static_assert(sizeof(break_point_status) == 12 && sizeof(watch_point_status) == 12);
 
-constexpr const char* CORE_VERSION_TEXT = "v1.70(NT)";
-
 // The machine when it was built completely, else null.
 md_machine* core_machine();
 // Halted: debug_state has its halt bit; tested once per write.

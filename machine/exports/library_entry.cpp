@@ -34,6 +34,7 @@ __attribute__((destructor)) void library_exit()
         return;  // a thread still runs on the machine: leave everything to the process's end
     if (frame_thread_alive())
         return;
+    frame_thread_release();
     core_free_points();
     md_window_thread_stop();
     SDL_Quit();

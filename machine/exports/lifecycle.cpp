@@ -25,7 +25,7 @@ void set_title_from_cart(const md_machine* m)
     if (!md_cart_name(m, name))
         return;
     char title[MD_CART_NAME_SIZE + 64];
-    std::snprintf(title, sizeof title, "Brannik Kestrom %s - [%s]", CORE_VERSION_TEXT, name);
+    std::snprintf(title, sizeof title, "Brannik Kestrom %s - [%s]", MD_VERSION_TEXT, name);
     const std::string text = title;
     md_window_post([text] { md_window_set_title(text.c_str()); });
 }

@@ -13,8 +13,9 @@
 #include <condition_variable>
 #include <memory>
 #include <new>
-#include <system_error>
 #include <thread>
+
+#include <SDL.h>
 
 std::mutex frame_lock;
 std::atomic<uint32_t> frame_thread_running{0};
@@ -35,22 +36,27 @@ struct thread_control {
 };
 
 // The latest thread: joined when it ended in time, else detached.
+// An SDL thread, so that SDL frees the per-thread data of its calls.
 struct frame_thread_handle {
-    std::thread thread;
+    SDL_Thread* thread = nullptr;
     std::shared_ptr<thread_control> control;
 };
 
 frame_thread_handle* latest = nullptr;
 thread_local bool on_frame_thread = false;
 
-void frame_thread_proc(std::shared_ptr<thread_control> c)
+int frame_thread_proc(void* start)
 {
+    // The thread's own reference, handed over by frame_thread_start.
+    std::shared_ptr<thread_control> c = std::move(*static_cast<std::shared_ptr<thread_control>*>(start));
+    delete static_cast<std::shared_ptr<thread_control>*>(start);
     on_frame_thread = true;
     while (c->keep_running.load(std::memory_order_acquire))
         frame_thread_step();
     std::lock_guard<std::mutex> guard(c->ended_lock);
     c->ended = true;
     c->ended_signal.notify_all();
+    return 0;
 }
 
 frame_sound frame_block() { return frame_sound{sound_left, sound_right, MD_SAMPLES_PER_FRAME}; }
@@ -101,9 +107,12 @@ int frame_thread_start()
         latest = new (std::nothrow) frame_thread_handle;
     if (!latest)
         return 0;
-    try {
-        latest->thread = std::thread(frame_thread_proc, c);
-    } catch (const std::system_error&) {
+    auto* handed = new (std::nothrow) std::shared_ptr<thread_control>(c);
+    if (!handed)
+        return 0;
+    latest->thread = SDL_CreateThread(frame_thread_proc, "frame_thread", handed);
+    if (!latest->thread) {
+        delete handed;
         return 0;
     }
     latest->control = c;
@@ -112,7 +121,7 @@ int frame_thread_start()
 
 int frame_thread_stop(uint32_t timeout_ms)
 {
-    if (!latest || !latest->thread.joinable())
+    if (!latest || !latest->thread)
         return 1;
     thread_control& c = *latest->control;
     c.keep_running.store(false, std::memory_order_release);
@@ -122,9 +131,10 @@ int frame_thread_stop(uint32_t timeout_ms)
         ended = c.ended_signal.wait_for(held, std::chrono::milliseconds(timeout_ms), [&] { return c.ended; });
     }
     if (ended)
-        latest->thread.join();
+        SDL_WaitThread(latest->thread, nullptr);
     else
-        latest->thread.detach();
+        SDL_DetachThread(latest->thread);
+    latest->thread = nullptr;
     return ended ? 1 : 0;
 }
 
@@ -135,6 +145,14 @@ bool frame_thread_alive()
     thread_control& c = *latest->control;
     std::lock_guard<std::mutex> guard(c.ended_lock);
     return !c.ended;
+}
+
+void frame_thread_release()
+{
+    if (frame_thread_alive())
+        return;
+    delete latest;
+    latest = nullptr;
 }
 
 bool frame_thread_is_current() { return on_frame_thread; }

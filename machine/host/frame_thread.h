@@ -27,5 +27,7 @@ int frame_thread_start();
 int frame_thread_stop(uint32_t timeout_ms);
 // Whether a thread started earlier has not ended yet.
 bool frame_thread_alive();
+// Frees what is kept of the last thread, once it has ended (library unload).
+void frame_thread_release();
 // Whether the caller is the emulation thread.
 bool frame_thread_is_current();

@@ -4,13 +4,11 @@
 #include "message_box.h"
 #include "video_output.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <future>
 #include <mutex>
-#include <thread>
 
 std::atomic<uint32_t> window_active{0};
 
@@ -22,7 +20,8 @@ constexpr int32_t WAKE_CODE = 0x6D64;
 // Heap-held, so that nothing of it is torn down by static destructors before
 // the library's own exit code has stopped the thread.
 struct window_thread_state {
-    std::thread thread;
+    SDL_Thread* thread = nullptr;  // an SDL thread: SDL frees its per-thread data
+    SDL_threadID id = 0;
     std::mutex tasks_lock;
     std::deque<std::function<void()>> tasks;
     std::atomic<bool> ready{false};
@@ -88,7 +87,7 @@ void pump_events()
     input_refresh();
 }
 
-void window_thread_main()
+int window_thread_main(void*)
 {
     // The host keeps its own signal handling; input arrives while the
     // window is in the background, as the console's pads should.
@@ -105,6 +104,7 @@ void window_thread_main()
     }
     run_tasks();
     destroy_md_win();
+    return 0;
 }
 
 }  // namespace
@@ -114,7 +114,12 @@ void md_window_thread_start()
     if (state)
         return;
     state = new window_thread_state;
-    state->thread = std::thread(window_thread_main);
+    state->thread = SDL_CreateThread(window_thread_main, "md_win", nullptr);
+    if (!state->thread) {
+        md_message_box("I cann't create a windows!");
+        std::_Exit(1);
+    }
+    state->id = SDL_GetThreadID(state->thread);
 }
 
 void md_window_thread_stop()
@@ -123,7 +128,7 @@ void md_window_thread_stop()
         return;
     state->stop.store(true, std::memory_order_release);
     wake();
-    state->thread.join();
+    SDL_WaitThread(state->thread, nullptr);
     delete state;
     state = nullptr;
 }
@@ -132,7 +137,7 @@ bool md_window_call(const std::function<void()>& task)
 {
     if (!state || state->stop.load(std::memory_order_acquire))
         return false;
-    if (std::this_thread::get_id() == state->thread.get_id()) {
+    if (SDL_ThreadID() == state->id) {
         task();
         return true;
     }

@@ -6,7 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 namespace {
 
@@ -77,6 +76,13 @@ vantrix_api load_api()
 
 }  // namespace
 
+void wait_for_frames_to_end()
+{
+    // The screen shot takes the frame lock, which the emulation thread holds
+    // until the turn's frames (and the callback in them) are done.
+    vantrix().GetScreenShot("/dev/null");
+}
+
 const vantrix_api& vantrix()
 {
     static const vantrix_api api = load_api();
@@ -107,7 +113,7 @@ bool callback_log::wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseco
         return false;
     });
     held.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    wait_for_frames_to_end();
     return found;
 }
 
@@ -121,8 +127,7 @@ bool callback_log::wait_for(int32_t code, int count, std::chrono::milliseconds l
         return n >= count;
     });
     held.unlock();
-    // The core reads its state once more on the way out of the callback.
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    wait_for_frames_to_end();
     return seen_all;
 }
 

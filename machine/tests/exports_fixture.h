@@ -69,6 +69,11 @@ struct vantrix_api {
 
 // The library, loaded on first use; the test fails hard when it cannot be.
 const vantrix_api& vantrix();
+// Returns once the emulation thread has finished the frames it is running,
+// and so has left any callback made in them: a request stored while the
+// core is still on its way out of a report would be taken by that report's
+// own instruction turn.
+void wait_for_frames_to_end();
 // The test program's image.
 std::vector<uint8_t> program_image();
 
@@ -77,12 +82,10 @@ class callback_log {
 public:
     // The last thing the callback does: the code and the PC at the report.
     void record(int32_t code, uint32_t pc);
-    // Waits for a report of `code` made at `pc`.
+    // Waits for a report of `code` made at `pc`, then for its frames to end.
     bool wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until `count` reports of `code` have arrived since the last
-    // clear, and a moment more for the core to leave the callback (a request
-    // stored while the core is still inside its report is seen by that
-    // report's own instruction turn).
+    // clear, then for the frames they came from to end.
     bool wait_for(int32_t code, int count = 1, std::chrono::milliseconds limit = std::chrono::seconds(10));
     std::vector<int32_t> codes();
     void clear();

@@ -2,6 +2,7 @@
 // test program through the exported functions.
 #include "exports_fixture.h"
 
+#include <atomic>
 #include <thread>
 
 namespace {
@@ -27,6 +28,19 @@ TEST(exports_lifecycle, init_is_refused_while_started_and_allowed_again_after_de
     const std::vector<uint8_t> image = program_image();
     ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
     EXPECT_TRUE(seen.wait_for(DEBUG_CODE_PAUSED));
+    EXPECT_EQ(core.DestroyKESTROM(), 1);
+}
+
+TEST(exports_lifecycle, a_new_start_begins_with_empty_lists)
+{
+    const vantrix_api& core = vantrix();
+    ASSERT_EQ(core.InitKESTROM(nullptr), 1);
+    ASSERT_EQ(core.SetBreakPoint(0x400, 0, 0, 1), 0);
+    ASSERT_EQ(core.SetWatchPoint(0xFF0000, WATCH_READ, 1), 0);
+    ASSERT_EQ(core.DestroyKESTROM(), 1);
+    ASSERT_EQ(core.InitKESTROM(nullptr), 1);
+    EXPECT_EQ(core.GetBreakNumber(), 0);
+    EXPECT_EQ(core.GetWatchNumber(), 0);
     EXPECT_EQ(core.DestroyKESTROM(), 1);
 }
 
@@ -77,6 +91,19 @@ TEST_F(exports_load, reset_halts_at_the_reset_vector_again)
     EXPECT_EQ(registers().pc, PROGRAM_START);
 }
 
+TEST_F(exports_load, destroy_from_inside_the_callback_is_refused)
+{
+    load_program();
+    static std::atomic<int32_t> result{-1};
+    on_report = [](int32_t) {
+        result = vantrix().DestroyKESTROM();
+        return 1;
+    };
+    ASSERT_EQ(core.SetSingleStep(), 1);
+    ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED));
+    EXPECT_EQ(result.load(), 0) << "the emulation thread cannot wait for itself";
+}
+
 using exports_run_control = core_test;
 
 TEST_F(exports_run_control, single_steps_execute_one_instruction_each)
@@ -117,7 +144,7 @@ TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resume
     std::this_thread::sleep_for(50ms);
     core.OnlyPauseKESTROM();
     EXPECT_EQ(core.IsCPUHalted(), 1);
-    std::this_thread::sleep_for(50ms);  // let the slice under way end
+    wait_for_frames_to_end();  // the slice under way ends with its frame
     const uint32_t d0 = registers().data_reg[0];
     EXPECT_GT(d0, 0u);
     std::this_thread::sleep_for(50ms);
@@ -126,6 +153,8 @@ TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resume
 
     ASSERT_EQ(core.RunKESTROM(), 1);
     std::this_thread::sleep_for(50ms);
+    core.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
     EXPECT_NE(registers().data_reg[0], d0);
 }
 
@@ -135,6 +164,8 @@ TEST_F(exports_run_control, pause_request_without_step_runs)
     ASSERT_EQ(core.PauseKESTROM(0), 1);
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(core.IsCPUHalted(), 0);
+    core.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
     EXPECT_GT(registers().data_reg[0], 0u);
 }
 

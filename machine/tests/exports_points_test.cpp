@@ -152,7 +152,6 @@ TEST_F(exports_watch_points, report_the_matching_access_and_halt)
         ASSERT_EQ(core.RunKESTROM(), 1);
         ASSERT_TRUE(log.wait_for(c.code));
         EXPECT_EQ(core.IsCPUHalted(), 1);
-        std::this_thread::sleep_for(20ms);  // the slice ends
         ASSERT_FALSE(d0s.empty());
         EXPECT_EQ(d0s[0], c.d0_at_report);
         for (int32_t code : log.codes())
@@ -172,7 +171,6 @@ TEST_F(exports_watch_points, falling_writes_report_again_when_the_byte_wraps)
     ASSERT_EQ(core.SetWatchPoint(PROGRAM_WRITTEN, WATCH_WRITE | WATCH_IF_LESS, 1), 0);
     ASSERT_EQ(core.RunKESTROM(), 1);
     ASSERT_TRUE(log.wait_for(DEBUG_CODE_WATCH_WRITE, 1));
-    std::this_thread::sleep_for(20ms);
     ASSERT_EQ(core.RunKESTROM(), 1);
     ASSERT_TRUE(log.wait_for(DEBUG_CODE_WATCH_WRITE, 2));
     EXPECT_EQ(d0s.at(0), 1u);

@@ -68,7 +68,7 @@ TEST_F(exports_registers, writes_are_refused_while_running)
     EXPECT_EQ(core.WriteCardROM(bytes, 0x300, 2), 0);
     EXPECT_EQ(core.WriteAllVSRAM(vsram), 0);
     core.OnlyPauseKESTROM();
-    std::this_thread::sleep_for(20ms);
+    wait_for_frames_to_end();
     const uint32_t pc = registers().pc;
     EXPECT_GE(pc, PROGRAM_LOOP);
     EXPECT_LE(pc, PROGRAM_BRANCH);
@@ -169,6 +169,7 @@ TEST_F(exports_video, palette_and_register_writes_take_effect_while_running)
     ASSERT_EQ(core.RunKESTROM(), 1);
     EXPECT_EQ(core.SetVDPPlette(0x0222, 5), 1);
     core.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
     palette_word colour = 0;
     ASSERT_EQ(core.GetVDPPalette(&colour, 5), 1);
     EXPECT_EQ(colour, 0x0222);

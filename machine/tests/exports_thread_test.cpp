@@ -35,9 +35,7 @@ public:
         pending = 0;
         changed.notify_all();
         held.unlock();
-        // The answer is given; a request stored before the core has left
-        // its report would be seen by that report's own instruction turn.
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        wait_for_frames_to_end();
         return true;
     }
 

@@ -196,6 +196,14 @@ TEST(machine_runner, RunsTheExampleAndWritesItsFiles)
     EXPECT_EQ(r.picture[1], 'M');
 }
 
+TEST(machine_runner, ExampleCountsItsVerticalInterrupts)
+{
+    const run_result r = run(EXAMPLE_ROM, "--frames 60");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(r.lng(0x00), 60u) << "frame_count, the example's first variable";
+    EXPECT_EQ(r.cram[0] << 8 | r.cram[1], 0x0E40) << "its backdrop colour";
+}
+
 TEST(machine_runner, RefusesBadRomsAndOptions)
 {
     const std::string empty = testing::TempDir() + "/machine_empty.bin";

@@ -3,6 +3,7 @@
 // both draw alike.
 #include "machine_fixture.h"
 #include "render_scene.h"
+#include "vdp_draw.h"
 
 #include <gtest/gtest.h>
 
@@ -175,6 +176,34 @@ TEST(render_frame, BothRenderersAgreeOnPlainScenes)
                     ASSERT_EQ(lines.pixel(x, y), frame.pixel(x, y))
                         << bits << " bits, scene " << n << ", pixel " << x << ", " << y;
         }
+}
+
+TEST(render_line_passes, ThePassesInTheirOrderDrawTheLine)
+{
+    std::mt19937 rng(99);
+    scene whole, passes;
+    random_scene(whole, rng);
+    whole.reg(17, 0x85);  // with a window on the right
+    std::copy(whole.v.mem_block, whole.v.mem_block + VDP_MEM_BLOCK_SIZE, passes.v.mem_block);
+    std::copy(std::begin(whole.v.regs), std::end(whole.v.regs), passes.v.regs);
+    vdp_state& v = passes.v;
+    for (int32_t line = 0; line < 224; ++line) {
+        whole.draw_line(line);
+        v.bytes_per_pixel = 4;
+        v.line_out = passes.bitmap.pixels + size_t(line + 8) * passes.bitmap.pitch + 8 * 4;
+        vdp_convert_palette(v.cram, 32, v.palette);
+        vdp_build_sprite_order(&v);
+        vdp_draw_plane_b_low(&v, line);
+        vdp_draw_plane_a_low(&v, line);
+        vdp_draw_window(&v, line, 0);
+        vdp_draw_sprites(&v, line, 0);
+        vdp_draw_plane_b_high(&v, line);
+        vdp_draw_plane_a_high(&v, line);
+        vdp_draw_window(&v, line, 1);
+        vdp_draw_sprites(&v, line, 1);
+    }
+    EXPECT_EQ(passes.buffer, whole.buffer);
+    EXPECT_EQ(passes.v.sprite_count, whole.v.sprite_count);
 }
 
 class render_switch : public machine_test {};

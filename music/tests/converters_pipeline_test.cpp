@@ -29,16 +29,16 @@ std::vector<uint8_t> DefaultLibraryFile() {
 class ConvertersPipeline : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteBytes(dir.Path(kDefaultLibraryName), DefaultLibraryFile());
+    test::WriteBytes(dir.File(kDefaultLibraryName), DefaultLibraryFile());
     doc = std::make_unique<CCadenzoDoc>(
         DocumentHost{messages, progress, profile, no_exit, converters},
-        DataPaths{dir.Path(""), ""});
+        DataPaths{dir.Path(), ""});
   }
   std::string Midi(const std::string& name, const std::string& body) {
     const std::string csv = "0, 0, Header, 0, 1, 500\n1, 0, Start_track\n" + body +
                             "1, 999999, End_track\n0, 0, End_of_file\n";
-    EXPECT_EQ(test::CsvToMidi(csv, dir.Path(name + ".csv"), dir.Path(name)), 0);
-    return dir.Path(name);
+    EXPECT_EQ(test::CsvToMidi(csv, dir.File(name + ".csv"), dir.File(name)), 0);
+    return dir.File(name);
   }
 
   test::ScratchDir dir;
@@ -53,7 +53,7 @@ class ConvertersPipeline : public ::testing::Test {
 TEST_F(ConvertersPipeline, MidiAndGymFilesBecomeSongs) {
   const std::string mid = Midi("tune.mid", "1, 0, Program_c, 0, 9\n1, 0, Note_on_c, 0, 60, 100\n"
                                            "1, 160, Note_off_c, 0, 60, 0\n");
-  const std::string gym = dir.Path("log.gym");
+  const std::string gym = dir.File("log.gym");
   test::WriteBytes(gym, test::GymBuilder().Key(0, 0xF).Frame(2).Plain());
   ASSERT_EQ(doc->AddMusicFile(mid, 0), 1);
   ASSERT_EQ(doc->AddMusicFile(gym, 0), 1);
@@ -70,7 +70,7 @@ TEST_F(ConvertersPipeline, MidiAndGymFilesBecomeSongs) {
 
 TEST_F(ConvertersPipeline, DamagedMidiStopsTheRun) {
   const std::string good = Midi("good.mid", "1, 0, Note_on_c, 0, 60, 100\n");
-  const std::string bad = dir.Path("bad.mid");
+  const std::string bad = dir.File("bad.mid");
   test::WriteBytes(bad, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0});
   const std::string after = Midi("after.mid", "1, 0, Note_on_c, 0, 62, 100\n");
   for (const std::string& path : {good, bad, after}) ASSERT_EQ(doc->AddMusicFile(path, 0), 1);

@@ -28,7 +28,7 @@ TEST(GymConvert, NotesKeyOffsAndHeader) {
                              .Key(0, 0xF)
                              .Frame(4);
   test::ScratchDir dir;
-  const std::string path = dir.Path("song.gym");
+  const std::string path = dir.File("song.gym");
   test::WriteBytes(path, log.WithHeader());
   CGYMDocument gym;
   gym.AddGymFile(path);
@@ -71,7 +71,7 @@ TEST(GymConvert, NotesKeyOffsAndHeader) {
 
 TEST(GymConvert, SilentFileMakesNoSongAndUnlistedFileFails) {
   test::ScratchDir dir;
-  const std::string path = dir.Path("quiet.gym");
+  const std::string path = dir.File("quiet.gym");
   test::WriteBytes(path, GymBuilder().Frame(5).Plain());
   CGYMDocument gym;
   gym.AddGymFile(path);
@@ -81,10 +81,10 @@ TEST(GymConvert, SilentFileMakesNoSongAndUnlistedFileFails) {
   ConversionContext context(library, messages);
   EXPECT_FALSE(gym.ConvertGymFile(context, path));
   try {
-    gym.ConvertGymFile(context, dir.Path("QUIET.GYM"));
+    gym.ConvertGymFile(context, dir.File("QUIET.GYM"));
     FAIL() << "no exception";
   } catch (const CBuildMusicException& e) {
-    EXPECT_EQ(e.Text(), "GYM文件：" + dir.Path("QUIET.GYM") + " 没有被预装入！");
+    EXPECT_EQ(e.Text(), "GYM文件：" + dir.File("QUIET.GYM") + " 没有被预装入！");
   }
 }
 

@@ -24,7 +24,7 @@ GymNoteEvent KeyOffAt(uint32_t frame, uint8_t channel, uint8_t frequency = kGymP
 class GymReader : public ::testing::Test {
  protected:
   std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = dir.Path(name);
+    const std::string path = dir.File(name);
     test::WriteBytes(path, bytes);
     return path;
   }
@@ -77,7 +77,7 @@ TEST_F(GymReader, RefusedFiles) {
   }
   EXPECT_EQ(gym.GetFileCount(), 0u);
 
-  const std::string missing = dir.Path("missing.gym");
+  const std::string missing = dir.File("missing.gym");
   EXPECT_THROW(gym.AddGymFile(missing), CBuildMusicException);
   EXPECT_EQ(gym.GetStatus(), kGymStatusCannotOpen);
 }

@@ -26,8 +26,8 @@ class MidiConvert : public ::testing::Test {
   std::optional<ConvertedSong> Convert(const std::string& csv, uint32_t polyphony = 3,
                                        uint8_t mask = 0x3F) {
     ScratchDir dir;
-    const std::string midi = dir.Path("song.mid");
-    EXPECT_EQ(test::CsvToMidi(csv, dir.Path("song.csv"), midi), 0) << "csvmidi failed";
+    const std::string midi = dir.File("song.mid");
+    EXPECT_EQ(test::CsvToMidi(csv, dir.File("song.csv"), midi), 0) << "csvmidi failed";
     return ConvertMidiFile(context, midi, polyphony, mask);
   }
 
@@ -237,8 +237,8 @@ TEST_F(MidiConvert, SparseFileJumpsToTheNextEventTick) {
                                      {0x00, 0x90, 60, 100}, VarLen(kDelta), {0x80, 60, 0}}))
                          .Bytes();
   ScratchDir dir;
-  test::WriteBytes(dir.Path("sparse.mid"), bytes);
-  const auto song = ConvertMidiFile(context, dir.Path("sparse.mid"), 3, 0x3F);
+  test::WriteBytes(dir.File("sparse.mid"), bytes);
+  const auto song = ConvertMidiFile(context, dir.File("sparse.mid"), 3, 0x3F);
   ASSERT_TRUE(song);
   uint64_t total = 0;
   for (const MusicEvent& e : song->events) total += e.delta;

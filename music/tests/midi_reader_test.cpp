@@ -25,8 +25,8 @@ struct Read {
 
 Read ReadCsv(const std::string& csv) {
   ScratchDir dir;
-  const std::string midi = dir.Path("song.mid");
-  EXPECT_EQ(test::CsvToMidi(csv, dir.Path("song.csv"), midi), 0) << "csvmidi failed";
+  const std::string midi = dir.File("song.mid");
+  EXPECT_EQ(test::CsvToMidi(csv, dir.File("song.csv"), midi), 0) << "csvmidi failed";
   RecordingMessages messages;
   auto core = std::make_unique<CMIDICore>(messages);
   Read read{core->LoadMidiFile(midi), {}};

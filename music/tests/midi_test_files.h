@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "music/core/host_interfaces.h"
+#include "music/tests/scratch_dir.h"
 
 namespace cadenzo::test {
 
-// A fresh directory, removed with everything in it at destruction.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  std::string Path(const std::string& name) const { return m_strDir + "/" + name; }
-
- private:
-  std::string m_strDir;
-};
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // Writes `csv` (midicsv's text form) to `csv_path` and runs csvmidi on it; the MIDI file lands at
 // `midi_path`. Returns csvmidi's exit status (-1 when it could not run).

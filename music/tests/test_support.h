@@ -13,27 +13,10 @@
 #include "music/core/cadenzo_doc.h"
 #include "music/core/host_interfaces.h"
 #include "music/core/music_converters.h"
+#include "music/tests/scratch_dir.h"
 
 namespace cadenzo::test {
 
-// A fresh directory under the system's temporary directory, removed with
-// everything in it at the end of the test.
-class ScratchDir {
- public:
-  ScratchDir();
-  ~ScratchDir();
-  ScratchDir(const ScratchDir&) = delete;
-  ScratchDir& operator=(const ScratchDir&) = delete;
-  // The directory with one trailing '/'.
-  const std::string& Path() const { return m_Path; }
-  std::string File(const std::string& name) const { return m_Path + name; }
-
- private:
-  std::string m_Path;
-};
-
-void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> ReadBytes(const std::string& path);
 // Writes the kit's default library as `path`.
 void WriteDefaultLibrary(const std::string& path);
 

@@ -17,6 +17,7 @@
         .long   start, loop, mark, trap_at, ram_jump, trap_handler
 
         .text
+        .globl  start
 start:  moveq   #0, %d0
         moveq   #0, %d1
 loop:   addq.l  #1, %d0

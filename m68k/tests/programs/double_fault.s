@@ -12,6 +12,7 @@
         .long   start, illegal_at
 
         .text
+        .globl  start
 start:  lea     0xFF1001, %sp
 illegal_at:
         illegal

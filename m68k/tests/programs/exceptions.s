@@ -29,6 +29,7 @@ h\vector:
         .long   start, done, LOG, USER_STACK, illegal_at
 
         .text
+        .globl  start
 start:  lea     LOG, %a5
         lea     USER_STACK, %a0
         move.l  %a0, %usp

@@ -24,6 +24,7 @@
         .long   start, main, level6, uninitialised
 
         .text
+        .globl  start
 start:  move.w  #0x2700, %sr
         moveq   #0, %d0
 main:   addq.l  #1, %d0

@@ -1,0 +1,61 @@
+# The converter's output side: the preview player, the assembler-source
+# export, the run of the outside assembler, the cadenzo_render program, and
+# their tests. Included from music/CMakeLists.txt.
+add_library(music_preview STATIC
+  preview/preview_drums.cpp
+  preview/preview_events.cpp
+  preview/preview_player.cpp
+  preview/preview_tick.cpp
+)
+target_link_libraries(music_preview PUBLIC music_core ym2612)
+
+add_library(music_export STATIC
+  export/music_source.cpp
+  export/play_data.cpp
+  export/source_text.cpp
+  export/stream_blk.cpp
+)
+target_link_libraries(music_export PUBLIC music_core)
+
+add_library(music_toolchain STATIC
+  toolchain/assembler_run.cpp
+  toolchain/output_object.cpp
+  toolchain/temp_dir.cpp
+)
+target_link_libraries(music_toolchain PUBLIC music_export)
+
+add_executable(cadenzo_render
+  tools/cadenzo_render.cpp
+  tools/render_song.cpp
+  tools/wav_writer.cpp
+)
+target_link_libraries(cadenzo_render PRIVATE music_preview music_converters)
+add_dependencies(cadenzo_render music_data)
+
+# Tests. The export tests assemble and link with the GNU m68k tools that
+# cmake/M68kProgram.cmake found.
+add_executable(music_output_tests
+  tests/export_source_test.cpp
+  tests/export_link_test.cpp
+  tests/preview_engine_test.cpp
+  tests/preview_sound_test.cpp
+  tests/toolchain_run_test.cpp
+  tests/render_program_test.cpp
+  tests/output_test_support.cpp
+  tests/preview_test_support.cpp
+  tests/test_support.cpp
+  tests/scratch_dir.cpp
+)
+target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
+                      GTest::gtest_main)
+target_compile_definitions(music_output_tests PRIVATE
+  MUSIC_DATA_DIR="${MUSIC_DATA_DIR}"
+  M68K_AS="${M68K_AS}" M68K_LD="${M68K_LD}" M68K_OBJCOPY="${M68K_OBJCOPY}" M68K_NM="${M68K_NM}"
+  CADENZO_RENDER="$<TARGET_FILE:cadenzo_render>")
+add_dependencies(music_output_tests music_data cadenzo_render)
+gtest_discover_tests(music_output_tests DISCOVERY_TIMEOUT 30)
+
+# The player under threads that meet at its lock.
+add_executable(music_preview_thread_tests tests/preview_threads_test.cpp)
+target_link_libraries(music_preview_thread_tests PRIVATE music_preview GTest::gtest_main)
+gtest_discover_tests(music_preview_thread_tests PROPERTIES LABELS threads)

@@ -1,0 +1,84 @@
+#include "music/tools/render_song.h"
+
+#include <array>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "music/converters/cadenzo_converters.h"
+#include "music/core/cadenzo_doc.h"
+#include "music/preview/preview_player.h"
+#include "music/tools/wav_writer.h"
+
+namespace cadenzo {
+
+namespace {
+
+constexpr uint32_t kChunkFrames = 1024;
+
+class RecordedExit final : public IProgramExit {
+ public:
+  void Exit(int code) override { exited = true, this->code = code; }
+  bool exited = false;
+  int code = 0;
+};
+
+// The frames by which the song has certainly ended: every delta, the tick
+// that finds the end, and one to spare.
+uint64_t SongFrames(const PreviewPlayBlock& block) {
+  uint64_t ticks = 2;
+  for (const MusicEvent& e : block.song.events) ticks += e.delta;
+  return (ticks + 1) * kPreviewRate * kTickMilliseconds / 1000;
+}
+
+// Renders the song until it ends by itself, then the tail.
+bool RenderToFile(PreviewPlayBlock block, WavWriter& wav) {
+  const uint64_t limit = SongFrames(block) + kRenderTailFrames;
+  StartPlay(std::move(block));
+  std::array<int16_t, 2 * kChunkFrames> buffer{};
+  uint64_t done = 0;
+  uint64_t tail = 0;
+  while (done < limit && tail < kRenderTailFrames) {
+    RenderPreview(buffer.data(), kChunkFrames);
+    if (!wav.Write(buffer.data(), kChunkFrames)) return false;
+    done += kChunkFrames;
+    if (GetPlayState() == kPlayStopped) tail += kChunkFrames;
+  }
+  return true;
+}
+
+}  // namespace
+
+int RenderSongToWav(const RenderRequest& request, IMessageBox& messages) {
+  std::error_code error;
+  if (std::filesystem::equivalent(request.input, request.output, error)) {
+    messages.Show(request.output + ": the WAV file would replace the music file");
+    return 1;
+  }
+  NullProgress progress;
+  NullProfile profile;
+  RecordedExit exit;
+  CadenzoConverters converters;
+  const DataPaths paths = CurrentDataPaths();
+  CCadenzoDoc doc(DocumentHost{messages, progress, profile, exit, converters}, paths);
+  if (exit.exited) return 1;
+  if (doc.AddMusicFile(request.input, 0) != 1) return 1;
+  if (request.polyphony) doc.SetPolyphony(0, *request.polyphony);
+  doc.ConvertAll();
+  std::optional<PreviewPlayBlock> block = doc.BuildPlayBlock();
+  if (!block) {
+    // A damaged file has had the pipeline's message; a silent one has not.
+    messages.Show(request.input + ": no music events to render");
+    return 1;
+  }
+  if (InitPlayer(PreviewHost{messages, progress, paths, nullptr}) != 1) return 1;
+  WavWriter wav;
+  bool written = wav.Open(request.output, kPreviewRate);
+  written = written && RenderToFile(std::move(*block), wav);
+  written = wav.Close() && written;
+  ShutdownPlayer();
+  if (!written) messages.Show("cannot write " + request.output);
+  return written ? 0 : 1;
+}
+
+}  // namespace cadenzo
