@@ -107,7 +107,7 @@ void debugger_logic::stop()
     if (!started_)
         return;
     started_ = false;
-    run_locked_([this] { core_.DestroyKESTROM(); });
+    locked([this] { core_.DestroyKESTROM(); });
     log_.write(statistics_log_text(stats_));
     log_.close();
     stats_.hits.clear();
@@ -133,11 +133,21 @@ void debugger_logic::report_exception(int vector, const cpu_register_block& bloc
     view_.message(hex_text(format, previous_pc(block)), box_icon::question);
 }
 
+// While a call that changes the machine under the frame lock waits or
+// runs, the reports still get answered, but the timer's lock-free reads
+// (the cartridge among them) wait for the next tick.
+void debugger_logic::locked(const std::function<void()>& call)
+{
+    in_locked_call_ = true;
+    run_locked_(call);
+    in_locked_call_ = false;
+}
+
 void debugger_logic::on_timer()
 {
     view_.set_title(marquee_title(marquee_counter_));
     ++marquee_counter_;
-    if (started_ && core_.IsCPUHalted() == 0) {
+    if (started_ && !in_locked_call_ && core_.IsCPUHalted() == 0) {
         full_refresh(false);
         vdp_refresh();
     }
@@ -236,13 +246,13 @@ void debugger_logic::load_file(const std::string& path)
     }
     rom_path_ = path;
     log_.write(rom_load_log_text(path, static_cast<long long>(image.size())));
-    run_locked_([&] { core_.LoadROM(image.data(), static_cast<int32_t>(image.size())); });
+    locked([&] { core_.LoadROM(image.data(), static_cast<int32_t>(image.size())); });
     view_.set_rom_controls_enabled(true);
 }
 
 void debugger_logic::reset()
 {
-    run_locked_([this] { core_.ResetKESTROM(); });
+    locked([this] { core_.ResetKESTROM(); });
     full_refresh(true);
     vdp_refresh();
 }
@@ -278,7 +288,7 @@ void debugger_logic::screen_shot()
     }
     snap_seed_ = (snap_seed_ + 1) & 0xFFFFu;
     int32_t written = 0;
-    run_locked_([&] { written = core_.GetScreenShot(path.c_str()); });
+    locked([&] { written = core_.GetScreenShot(path.c_str()); });
     if (!written)
         std::remove(path.c_str());  // no picture: leave no empty file behind
 }

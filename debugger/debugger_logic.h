@@ -71,6 +71,7 @@ private:
     void report_exception(int vector, const cpu_register_block& block);
     bool apply_break_point(const break_point_values& v, bool stop_at_bad);
     void apply_watch_point(const watch_point_values& v);
+    void locked(const std::function<void()>& call);
     bool wait_for_halt();
     void edit_halted_register(int index);
 
@@ -88,6 +89,7 @@ private:
     uint16_t marquee_counter_ = 0;
     unsigned snap_seed_ = 0;
     bool started_ = false;
+    bool in_locked_call_ = false;  // the timer reads nothing meanwhile
     std::chrono::milliseconds halt_wait_limit_{2000};
 };
 

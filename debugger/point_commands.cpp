@@ -93,7 +93,7 @@ bool debugger_logic::apply_break_point(const break_point_values& v, bool stop_at
     const uint16_t flags = static_cast<uint16_t>((v.counter_enable ? BREAK_COUNTER_ENABLE : 0) |
                                                  (v.auto_save ? BREAK_AUTO_SAVE : 0));
     int32_t index = -1;
-    run_locked_([&] {
+    locked([&] {
         index = core_.SetBreakPoint(address.value, flags, static_cast<uint16_t>(counter.value),
                                     v.enable ? 1 : 0);
     });
@@ -132,7 +132,7 @@ void debugger_logic::delete_break_point()
         view_.message(SELECT_BREAK, box_icon::none);
         return;
     }
-    run_locked_([&] { core_.DeleteBreakPoint(s.address); });
+    locked([&] { core_.DeleteBreakPoint(s.address); });
     fill_break_list();
 }
 
@@ -149,7 +149,7 @@ void debugger_logic::apply_watch_point(const watch_point_values& v)
         return;
     }
     int32_t index = -1;
-    run_locked_([&] { index = core_.SetWatchPoint(WRAM_BASE + address.value, mode, v.enable ? 1 : 0); });
+    locked([&] { index = core_.SetWatchPoint(WRAM_BASE + address.value, mode, v.enable ? 1 : 0); });
     fill_watch_list();
     view_.select_watch_row(index);
 }
@@ -183,7 +183,7 @@ void debugger_logic::delete_watch_point()
         view_.message(SELECT_WATCH, box_icon::none);
         return;
     }
-    run_locked_([&] { core_.DeleteWatchPoint(s.address); });
+    locked([&] { core_.DeleteWatchPoint(s.address); });
     fill_watch_list();
 }
 

@@ -281,3 +281,31 @@ TEST_F(logic_test, bug_report_holds_work_ram_and_history)
 }
 
 }  // namespace
+
+namespace {
+
+// The timer must not read the cartridge while a load changes it.
+TEST(logic_locked_calls, timer_reads_nothing_while_a_locked_call_runs)
+{
+    fake_reset();
+    fake_view view;
+    std::unique_ptr<debugger_logic> logic;
+    int reads_inside = -1;
+    logic = std::make_unique<debugger_logic>(fake_core(), view, [&](const std::function<void()>& call) {
+        const int before = fake_calls("GetCPURegister");
+        logic->on_timer();
+        reads_inside = fake_calls("GetCPURegister") - before;
+        call();
+    });
+    logic->start(no_callback, std::filesystem::temp_directory_path().string());
+    fake().halted = 0;
+    logic->reset();
+    EXPECT_EQ(reads_inside, 0);
+    EXPECT_EQ(fake_calls("ResetKESTROM"), 1);
+    const int before = fake_calls("GetCPURegister");
+    logic->on_timer();
+    EXPECT_EQ(fake_calls("GetCPURegister"), before + 1);
+    logic->stop();
+}
+
+}  // namespace
