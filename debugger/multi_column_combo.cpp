@@ -43,6 +43,12 @@ CMultiColumnCombo::CMultiColumnCombo(QWidget* parent) : QComboBox(parent), tip_(
     setItemDelegate(new row_delegate(this));
 }
 
+// The tip is a window of its own, not a child: the combo frees it.
+CMultiColumnCombo::~CMultiColumnCombo()
+{
+    delete tip_;
+}
+
 void CMultiColumnCombo::setup(int columns, int /*text_flags*/, int /*check_boxes*/, int /*style*/)
 {
     columns_ = std::clamp(columns, 1, MAX_COLUMNS);

@@ -20,6 +20,7 @@ public:
     static constexpr int LAST_COLUMN_WIDTH = 300;
 
     explicit CMultiColumnCombo(QWidget* parent = nullptr);
+    ~CMultiColumnCombo() override;
 
     void setup(int columns, int text_flags, int check_boxes, int style);
     void add_item(int row, int column, const QString& text);
