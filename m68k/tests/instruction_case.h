@@ -17,8 +17,9 @@ struct instruction_case {
     int32_t cycles;
 };
 
-// Runs every row on a fresh core in supervisor mode.
-inline void run_instruction_cases(const std::vector<instruction_case>& cases)
+// Runs every row on a fresh core in supervisor mode. With straight_line the
+// row's instruction must also leave the pc just after its code.
+inline void run_instruction_cases(const std::vector<instruction_case>& cases, bool straight_line = false)
 {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -26,6 +27,9 @@ inline void run_instruction_cases(const std::vector<instruction_case>& cases)
         test_cpu_code(c.code);
         c.setup();
         EXPECT_EQ(test_cpu_step(), c.cycles);
+        if (straight_line) {
+            EXPECT_EQ(m68k_state.pc, TEST_CODE + 2 * c.code.size());
+        }
         c.check();
     }
 }

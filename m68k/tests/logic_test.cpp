@@ -1,6 +1,7 @@
 // AND, OR, EOR, NOT, the immediate, CCR and SR forms, TST, TAS, EXT, SWAP and
 // EXG through the opcode table, on the flat test bus.
 #include "m68k_ops.h"
+#include "instruction_case.h"
 #include "test_cpu.h"
 
 #include <gtest/gtest.h>
@@ -11,25 +12,9 @@ namespace {
 
 constexpr uint32_t X = 0x10, N = 0x8, Z = 0x4, V = 0x2, C = 0x1;
 
-struct logic_case {
-    const char* name;
-    std::vector<uint16_t> code;
-    std::function<void()> setup;
-    std::function<void()> check;
-    int32_t cycles;
-};
-
-void run_cases(const std::vector<logic_case>& cases)
+void run_cases(const std::vector<instruction_case>& cases)
 {
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test_cpu_setup();
-        test_cpu_code(c.code);
-        c.setup();
-        EXPECT_EQ(test_cpu_step(), c.cycles);
-        EXPECT_EQ(m68k_state.pc, TEST_CODE + 2 * c.code.size());
-        c.check();
-    }
+    run_instruction_cases(cases, true);
 }
 
 uint32_t ccr() { return test_cpu_sr() & 0x1F; }

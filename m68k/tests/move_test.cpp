@@ -1,5 +1,6 @@
 // MOVE, MOVEA and MOVEQ through the opcode table, on the flat test bus.
 #include "m68k_ops.h"
+#include "instruction_case.h"
 #include "test_cpu.h"
 
 #include <gtest/gtest.h>
@@ -10,13 +11,6 @@ namespace {
 
 constexpr uint32_t N = 0x8, Z = 0x4, V = 0x2, C = 0x1, X = 0x10;
 
-struct move_case {
-    const char* name;
-    std::vector<uint16_t> code;
-    std::function<void()> setup;
-    std::function<void()> check;
-    int32_t cycles;
-};
 
 class MoveTest : public ::testing::Test {
 protected:
@@ -26,7 +20,7 @@ protected:
 TEST_F(MoveTest, Forms)
 {
     auto& s = m68k_state;
-    const std::vector<move_case> cases = {
+    const std::vector<instruction_case> cases = {
         {"MOVE.B D0,-(A7) steps A7 by 2", {0x1F00},
          [&] { s.data_reg[0] = 0x12345678; s.addr_reg[7] = 0x2000; },
          [&] { EXPECT_EQ(s.addr_reg[7], 0x1FFEu); EXPECT_EQ(test_bus_peek8(0x1FFE), 0x78); }, 8},
@@ -87,15 +81,7 @@ TEST_F(MoveTest, Forms)
          [&] { s.addr_reg[0] = 0x00FFFFFE; test_bus_poke16(0xFFFFFE, 0x1357); },
          [&] { EXPECT_EQ(s.addr_reg[0], 0x01000000u); EXPECT_EQ(s.data_reg[0] & 0xFFFF, 0x1357u); }, 8},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        test_cpu_setup();
-        test_cpu_code(c.code);
-        c.setup();
-        EXPECT_EQ(test_cpu_step(), c.cycles);
-        EXPECT_EQ(s.pc, TEST_CODE + 2 * c.code.size());
-        c.check();
-    }
+    run_instruction_cases(cases, true);
 }
 
 TEST_F(MoveTest, OddSourceRaisesAddressErrorAndCompletes)

@@ -190,6 +190,15 @@ cpu_register_block core_test::registers()
     return r;
 }
 
+void core_test::run_for_turns(int turns)
+{
+    ASSERT_GE(core.SetBreakPoint(PROGRAM_READ, BREAK_AUTO_SAVE, 0, 1), 0);
+    ASSERT_EQ(core.RunKESTROM(), 1);
+    ASSERT_TRUE(log.wait_for(DEBUG_CODE_AUTO_SAVE, turns));
+    ASSERT_GE(core.DeleteBreakPoint(PROGRAM_READ), 0);  // under the frame lock: no report is on its way
+    log.clear();
+}
+
 void core_test::set_pc_d0(uint32_t pc, uint32_t d0)
 {
     cpu_register_block r = registers();

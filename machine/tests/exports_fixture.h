@@ -105,6 +105,10 @@ protected:
     // Loads the program and waits for the halt at its reset vector.
     void load_program();
     cpu_register_block registers();
+    // Runs the program until it has passed the loop's read `turns` times
+    // (an auto-save break point reports each pass), then takes the break
+    // point away again; the program keeps running, the log is cleared.
+    void run_for_turns(int turns);
     // Sets PC and D0 while halted.
     void set_pc_d0(uint32_t pc, uint32_t d0);
 

@@ -131,17 +131,24 @@ TEST_F(exports_run_control, runs_to_an_address_with_bit_0_cleared_once)
     EXPECT_EQ(r.data_reg[0], 1u);
 
     // The run-to address is one-shot: running on does not stop there again.
-    ASSERT_EQ(core.RunKESTROM(), 1);
-    std::this_thread::sleep_for(60ms);
-    EXPECT_EQ(core.IsCPUHalted(), 0);
-    EXPECT_EQ(log.codes().size(), 1u);
+    // (Break points cannot show the progress here: changing them cancels
+    // the run-to address.)
+    log.clear();
+    for (int attempt = 0; attempt < 100 && r.data_reg[0] < 3; ++attempt) {
+        ASSERT_EQ(core.RunKESTROM(), 1);
+        std::this_thread::sleep_for(20ms);
+        core.OnlyPauseKESTROM();
+        wait_for_frames_to_end();
+        r = registers();
+    }
+    EXPECT_GE(r.data_reg[0], 3u);
+    EXPECT_TRUE(log.codes().empty());
 }
 
 TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resumes)
 {
     load_program();
-    ASSERT_EQ(core.RunKESTROM(), 1);
-    std::this_thread::sleep_for(50ms);
+    run_for_turns(3);
     core.OnlyPauseKESTROM();
     EXPECT_EQ(core.IsCPUHalted(), 1);
     wait_for_frames_to_end();  // the slice under way ends with its frame
@@ -151,8 +158,7 @@ TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resume
     EXPECT_EQ(registers().data_reg[0], d0) << "the 68000 stays halted";
     EXPECT_TRUE(log.codes().empty());
 
-    ASSERT_EQ(core.RunKESTROM(), 1);
-    std::this_thread::sleep_for(50ms);
+    run_for_turns(3);
     core.OnlyPauseKESTROM();
     wait_for_frames_to_end();
     EXPECT_NE(registers().data_reg[0], d0);
@@ -161,8 +167,9 @@ TEST_F(exports_run_control, a_direct_pause_halts_without_a_report_and_run_resume
 TEST_F(exports_run_control, pause_request_without_step_runs)
 {
     load_program();
+    ASSERT_EQ(core.SetBreakPoint(PROGRAM_READ, BREAK_AUTO_SAVE, 0, 1), 0);
     ASSERT_EQ(core.PauseKESTROM(0), 1);
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(log.wait_for(DEBUG_CODE_AUTO_SAVE, 2));
     EXPECT_EQ(core.IsCPUHalted(), 0);
     core.OnlyPauseKESTROM();
     wait_for_frames_to_end();

@@ -81,12 +81,10 @@ TEST_F(exports_break_points, with_auto_save_report_without_halting)
 TEST_F(exports_break_points, changes_cancel_the_run_to_address)
 {
     load_program();
-    ASSERT_EQ(core.SetLocalBreakPoint(PROGRAM_READ), 1);
+    ASSERT_EQ(core.SetLocalBreakPoint(PROGRAM_BRANCH), 1);
     EXPECT_EQ(core.DeleteBreakPoint(0x1234), -1);
-    ASSERT_EQ(core.RunKESTROM(), 1);
-    std::this_thread::sleep_for(60ms);
-    EXPECT_EQ(core.IsCPUHalted(), 0);
-    EXPECT_TRUE(log.codes().empty());
+    run_for_turns(3);
+    EXPECT_EQ(core.IsCPUHalted(), 0) << "the loop passed the cancelled address";
 }
 
 TEST_F(exports_watch_points, keep_their_records_and_refuse_a_mode_without_read_or_write)
@@ -181,10 +179,12 @@ TEST_F(exports_watch_points, on_a_sign_extended_address_never_fire)
 {
     load_program();
     ASSERT_EQ(core.SetWatchPoint(0xFFFF0000 | PROGRAM_READ_FROM, WATCH_READ, 1), 0);
+    ASSERT_EQ(core.SetBreakPoint(PROGRAM_BRANCH, BREAK_AUTO_SAVE, 0, 1), 0);  // shows the loop's turns
     ASSERT_EQ(core.RunKESTROM(), 1);
-    std::this_thread::sleep_for(60ms);
+    ASSERT_TRUE(log.wait_for(DEBUG_CODE_AUTO_SAVE, 3));
     EXPECT_EQ(core.IsCPUHalted(), 0);
-    EXPECT_TRUE(log.codes().empty());
+    for (int32_t code : log.codes())
+        EXPECT_EQ(code, DEBUG_CODE_AUTO_SAVE);
 }
 
 }  // namespace

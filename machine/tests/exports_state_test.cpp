@@ -7,6 +7,8 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -56,8 +58,7 @@ TEST_F(exports_registers, written_flags_and_registers_come_back)
 TEST_F(exports_registers, writes_are_refused_while_running)
 {
     load_program();
-    ASSERT_EQ(core.RunKESTROM(), 1);
-    std::this_thread::sleep_for(50ms);
+    run_for_turns(2);
     cpu_register_block r{};
     r.pc = 0x123456;
     EXPECT_EQ(core.SetCPURegister(&r), 0);
@@ -181,6 +182,21 @@ std::vector<uint8_t> file_bytes(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
+// Screen shots until the first pixel has been drawn (the frames that draw
+// run on their own pace), at most for a few seconds.
+std::vector<uint8_t> shot_once_drawn(const vantrix_api& core, const std::string& path)
+{
+    std::vector<uint8_t> bmp;
+    for (int attempt = 0; attempt < 500; ++attempt) {
+        EXPECT_EQ(core.GetScreenShot(path.c_str()), 1);
+        bmp = file_bytes(path);
+        if (bmp.size() > 56 && (bmp[54] | bmp[55] | bmp[56]) != 0)
+            break;
+        std::this_thread::sleep_for(10ms);
+    }
+    return bmp;
+}
+
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 {
     return b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (static_cast<uint32_t>(b[at + 3]) << 24);
@@ -196,11 +212,9 @@ TEST_F(exports_video, screen_shot_is_a_bottom_up_24_bit_bmp_of_the_picture)
     regs[12] = 0x81; // 40 cells wide: no blank sides
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x000E, 1), 1);
-    std::this_thread::sleep_for(100ms);
 
-    const std::string path = testing::TempDir() + "vantrix_shot.bmp";
-    ASSERT_EQ(core.GetScreenShot(path.c_str()), 1);
-    const std::vector<uint8_t> bmp = file_bytes(path);
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_shot.bmp";
+    const std::vector<uint8_t> bmp = shot_once_drawn(core, path);
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_EQ(bmp[0], 'B');
     EXPECT_EQ(bmp[1], 'M');
@@ -231,10 +245,8 @@ TEST_F(exports_video, hiding_layers_still_draws_the_backdrop)
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x0E00, 2), 1);  // blue
     core.SetLayerControl(0);
-    std::this_thread::sleep_for(100ms);
-    const std::string path = testing::TempDir() + "vantrix_layers.bmp";
-    ASSERT_EQ(core.GetScreenShot(path.c_str()), 1);
-    const std::vector<uint8_t> bmp = file_bytes(path);
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_layers.bmp";
+    const std::vector<uint8_t> bmp = shot_once_drawn(core, path);
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_GE(bmp[54], 0xE0);
     EXPECT_EQ(bmp[56], 0);

@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdio>
 #include <string>
+
+#include <unistd.h>
 #include <thread>
 
 namespace {
@@ -94,7 +96,7 @@ TEST_F(exports_threads, lists_change_while_the_program_runs)
 TEST_F(exports_threads, screen_shots_and_reset_interleave_with_frames)
 {
     load_program();
-    const std::string path = testing::TempDir() + "vantrix_thread_shot.bmp";
+    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_thread_shot.bmp";
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(core.RunKESTROM(), 1);
         EXPECT_EQ(core.GetScreenShot(path.c_str()), 1);

@@ -10,6 +10,8 @@
 #include <fstream>
 #include <string>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr uint32_t UNSET = 0xDEAD;
@@ -58,7 +60,8 @@ TEST(ini, lines)
 
 class ini_file : public testing::Test {
 protected:
-    std::string path = testing::TempDir() + "vantrix_test.ini";
+    // One file per test: ctest runs them side by side.
+    std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
     uint32_t codes[PAD_CODE_COUNT] = {};
     uint32_t version = UNSET;
 

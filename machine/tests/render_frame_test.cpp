@@ -221,6 +221,17 @@ TEST_F(render_switch, LayerControlChoosesTheRenderer)
     }
 }
 
+TEST_F(render_switch, LayerControlSurvivesResetsAndLoads)
+{
+    EXPECT_EQ(m->layer_mask, 0xFFu) << "all layers shown from the start";
+    EXPECT_EQ(m->render_mode, RENDER_MODE_LINE);
+    md_set_layer_control(m, 0x3C);
+    md_hard_reset(m);
+    load(rom_with_idle());
+    EXPECT_EQ(m->layer_mask, 0x3Cu);
+    EXPECT_EQ(m->render_mode, RENDER_MODE_FRAME);
+}
+
 TEST_F(render_switch, EachRendererDrawsAtItsLines)
 {
     scene s;  // the surface only
