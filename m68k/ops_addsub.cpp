@@ -82,16 +82,23 @@ void op_adda()
     m68k_charge(S == M68K_LONG ? to_register_cycles<M, S>(4) : 8 + m68k_ea_cycles<M, S>());
 }
 
-// The immediate comes first, then the destination's extension words.
+// Adds or subtracts s into the destination operand, forming its address
+// (and reading its extension words) only now.
 template <arith Op, int S, m68k_ea M>
-void op_immediate()
+inline void operate_on_destination(uint32_t s)
 {
-    const uint32_t s = m68k_read_imm<S>();
     const m68k_operand<M, S> dst;
     const uint32_t d = dst.read();
     const uint32_t r = compute<Op, S>(d, s, 0);
     dst.write(r);
     set_flags<Op, S>(s, d, r);
+}
+
+// The immediate comes first, then the destination's extension words.
+template <arith Op, int S, m68k_ea M>
+void op_immediate()
+{
+    operate_on_destination<Op, S, M>(m68k_read_imm<S>());
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 16 : 8);
     else
@@ -108,12 +115,7 @@ inline uint32_t quick_datum()
 template <arith Op, int S, m68k_ea M>
 void op_quick()
 {
-    const uint32_t s = quick_datum();
-    const m68k_operand<M, S> dst;
-    const uint32_t d = dst.read();
-    const uint32_t r = compute<Op, S>(d, s, 0);
-    dst.write(r);
-    set_flags<Op, S>(s, d, r);
+    operate_on_destination<Op, S, M>(quick_datum());
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 8 : 4);
     else
