@@ -76,3 +76,23 @@ function(add_m68k_program name)
   set_target_properties(${name} PROPERTIES
     M68K_BIN ${out}.bin M68K_SREC ${out}.srec M68K_ELF ${out}.elf)
 endfunction()
+
+# A 68000 program that carries a Z80 program:
+#
+#   add_m68k_program_with_z80(<name> TEMPLATE <file.s.in> Z80_SOURCE <file.asm>)
+#
+# The Z80 program is assembled first (target <name>_z80); the template's
+# @Z80_PROGRAM_BIN@ names its binary, for an .incbin. The 68000 program is
+# rebuilt whenever either source changes.
+function(add_m68k_program_with_z80 name)
+  cmake_parse_arguments(P "" "TEMPLATE;Z80_SOURCE" "" ${ARGN})
+  add_z80_program(${name}_z80 SOURCE ${P_Z80_SOURCE})
+  set(Z80_PROGRAM_BIN ${CMAKE_CURRENT_BINARY_DIR}/${name}_z80.bin)
+  set(template ${CMAKE_CURRENT_BINARY_DIR}/${name}.s.template)
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/${name}.s)
+  configure_file(${P_TEMPLATE} ${template} @ONLY)
+  add_custom_command(OUTPUT ${source}
+    COMMAND ${CMAKE_COMMAND} -E copy ${template} ${source}
+    DEPENDS ${template} ${Z80_PROGRAM_BIN} ${name}_z80 VERBATIM)
+  add_m68k_program(${name} SOURCES ${source})
+endfunction()
