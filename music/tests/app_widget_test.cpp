@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeyEvent>
+#include <QTextLayout>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -246,6 +248,35 @@ TEST(MainFrame, FailedSaveTellsTheUserAndKeepsTheDocumentModified) {
   EXPECT_EQ(fx.f.host.messages, std::vector<std::string>{told});
   EXPECT_TRUE(fx.f.doc->IsModified());
   fx.f.doc->SetModifiedFlag(false);
+}
+
+// Every glyph of a text as laid out in `font`, fallback fonts included;
+// glyph 0 is the missing-glyph box.
+bool AllGlyphsFound(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  int glyphs = 0;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const quint32 index : run.glyphIndexes()) {
+      if (index == 0) return false;
+      ++glyphs;
+    }
+  }
+  return glyphs == text.size();
+}
+
+TEST(MainFrame, ChineseTextsHaveGlyphs) {
+  FrameFixture fx;
+  const QFont font = fx.frame->font();
+  for (const char* text : {texts::kFileNameLabel, texts::kPlayTimeLabel, texts::kSetupCaption,
+                           texts::kChannelsLabel, texts::kPolyphonyLabel, texts::kReady,
+                           texts::kMenuImportLibrary, texts::kMenuTranscode,
+                           texts::kNoChannelBesides6}) {
+    EXPECT_TRUE(AllGlyphsFound(QString::fromUtf8(text), font))
+        << text << ": no installed font has these glyphs (scripts/setup.sh installs one)";
+  }
 }
 
 TEST(MainFrame, ClosingTheFrameShutsThePreviewDown) {
