@@ -43,6 +43,8 @@ add_executable(music_output_tests
   tests/render_program_test.cpp
   tests/output_test_support.cpp
   tests/preview_test_support.cpp
+  tests/midi_test_files.cpp
+  tests/default_levels_test.cpp
   tests/test_support.cpp
   tests/scratch_dir.cpp
 )

@@ -64,7 +64,7 @@ class CCadenzoDoc {
   // --- converted songs ---
   bool HasMidiSong(int index) const;
   int32_t GetEventCount(int index) const;
-  uint32_t GetPlayTime(int index) const;  // tick count x 20
+  uint32_t GetPlayTime(int index) const;  // milliseconds: tick count x 16
   int32_t GetPolyphonyKept(int index) const;
   int32_t GetChannelKept(int index) const;
   int32_t GetStolenCount(int index) const;

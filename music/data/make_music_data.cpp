@@ -17,6 +17,10 @@ namespace {
 
 constexpr uint32_t kPreviewDrumRate = 22050;
 constexpr uint16_t kPreviewDrumBits = 16;
+// The preview adds its drum to the whole chip's output, where the console's
+// DAC takes the place of one FM channel: the preview's drums peak no louder
+// than one FM voice of the default library (about 4400 of 32767).
+constexpr double kPreviewDrumPeak = 0.13;
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -27,7 +31,8 @@ bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& by
 bool WriteDrums(const std::filesystem::path& dir) {
   using namespace cadenzo;
   for (const std::string& name : data::DrumFileNames()) {
-    const std::vector<double> preview = data::SynthesizeDrum(name, kPreviewDrumRate);
+    std::vector<double> preview = data::SynthesizeDrum(name, kPreviewDrumRate);
+    for (double& s : preview) s *= kPreviewDrumPeak;
     const std::vector<double> export_sound = data::SynthesizeDrum(name, kExportDrumRate);
     if (preview.empty() || export_sound.empty()) {
       std::fprintf(stderr, "make_music_data: no recipe for drum %s\n", name.c_str());

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "music/preview/preview_player.h"
+#include "music/tests/midi_test_files.h"
 #include "music/tests/output_test_support.h"
 #include "music/tools/render_song.h"
 
@@ -48,6 +49,25 @@ TEST(RenderProgram, MidiFileBecomesAStereoWav) {
     peak = std::max(peak, std::abs(int{static_cast<int16_t>(wav[i] | wav[i + 1] << 8)}));
   }
   EXPECT_GT(peak, 1000);
+}
+
+TEST(RenderProgram, BusySongAtFullVelocityNeverReachesFullScale) {
+  // Five FM channels of chords and the drums, all at full velocity and
+  // volume, with the default library's instruments.
+  ScratchDir dir;
+  ASSERT_EQ(CsvToMidi(MakeRealStyleSong().csv, dir.File("busy.csv"), dir.File("busy.mid")), 0);
+  const RunResult run = RunTool({CADENZO_RENDER, dir.File("busy.mid"), dir.File("busy.wav"), "--polyphony", "2"}, dir);
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  const std::vector<uint8_t> wav = ReadBytes(dir.File("busy.wav"));
+  int peak = 0;
+  std::size_t full_scale = 0;
+  for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
+    const int s = static_cast<int16_t>(wav[i] | wav[i + 1] << 8);
+    peak = std::max(peak, std::abs(s));
+    full_scale += s >= 32767 || s <= -32767;
+  }
+  EXPECT_EQ(full_scale, 0u) << "peak " << peak;
+  EXPECT_GT(peak, 8000) << "still loud";
 }
 
 // A GYM log: channel 1 as a plain sine, keyed on for 60 frames.
