@@ -8,6 +8,8 @@
 
 namespace {
 
+// Any clock will do for the chip's own tests; this one's update step is
+// pinned (6559). The console's is psg_console_clock.
 constexpr int32_t psg_clock = 3525000;
 constexpr int32_t psg_rate = 22050;
 

@@ -11,6 +11,8 @@
 #include "ym2612.h"
 #include "ym2612_ops.h"
 
+// Any clock will do for the chip's own tests; this one's derived tables are
+// pinned (freq_base 9700). The console's is ym2612_console_clock.
 constexpr uint32_t fm_test_clock = 7520000;
 constexpr uint32_t fm_test_rate = 22050;
 
