@@ -41,6 +41,8 @@ add_executable(music_output_tests
   tests/preview_sound_test.cpp
   tests/toolchain_run_test.cpp
   tests/render_program_test.cpp
+  tests/render_pitch_test.cpp
+  tests/gym_test_builder.cpp
   tests/output_test_support.cpp
   tests/preview_test_support.cpp
   tests/midi_test_files.cpp
@@ -49,7 +51,7 @@ add_executable(music_output_tests
   tests/scratch_dir.cpp
 )
 target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
-                      GTest::gtest_main)
+                      tone_pitch GTest::gtest_main)
 target_compile_definitions(music_output_tests PRIVATE
   MUSIC_DATA_DIR="${MUSIC_DATA_DIR}"
   M68K_AS="${M68K_AS}" M68K_LD="${M68K_LD}" M68K_OBJCOPY="${M68K_OBJCOPY}" M68K_NM="${M68K_NM}"

@@ -12,6 +12,7 @@
 #include "psg.h"
 #include "wav_file.h"
 #include "ym2612.h"
+#include "ym2612_clock.h"
 
 namespace {
 
@@ -62,8 +63,8 @@ bool render_frame(std::FILE* f)
 
 bool render_log(const gym_log& log, std::FILE* f)
 {
-    ym2612_init<fm>(gym_fm_clock, gym_sample_rate);
-    psg_init(gym_psg_clock, int32_t(gym_sample_rate));
+    ym2612_init<fm>(ym2612_console_clock, gym_sample_rate);
+    psg_init(psg_console_clock, int32_t(gym_sample_rate));
     if (!wav_write_header(f, gym_sample_rate, uint32_t(log.frames * gym_frame_samples)))
         return false;
     for (const gym_command& c : log.commands) {
