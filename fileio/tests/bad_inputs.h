@@ -1,0 +1,39 @@
+// Inputs every program must refuse, made in a scratch folder of the test's
+// own, for the tests of each program's command line.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace fileio_test {
+
+// A folder unique to the test and the process, removed with its contents.
+class scratch_dir {
+public:
+    scratch_dir();
+    ~scratch_dir();
+    scratch_dir(const scratch_dir&) = delete;
+    scratch_dir& operator=(const scratch_dir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+private:
+    std::string path_;
+};
+
+struct bad_input {
+    const char* kind;
+    std::string path;
+};
+
+// A directory, a FIFO with no writer, /dev/zero, and a sparse file of
+// `oversize_bytes` (nothing is read from it if it is refused in time).
+std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize_bytes);
+
+void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
+std::vector<uint8_t> read_bytes(const std::string& path);
+// The names in a folder, sorted.
+std::vector<std::string> list_dir(const std::string& path);
+
+}  // namespace fileio_test
