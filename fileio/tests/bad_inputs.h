@@ -33,6 +33,18 @@ std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_bytes(const std::string& path);
+// A program's exit status and all it printed, run through the shell with a
+// time limit so that a program that waits on a FIFO fails the test (status
+// 124) instead of stalling it.
+struct program_run {
+    int status = -1;
+    std::string output;
+};
+program_run run_program(const std::string& command_line);
+
+// Quotes a path for the shell.
+std::string quoted(const std::string& path);
+
 // The names in a folder, sorted.
 std::vector<std::string> list_dir(const std::string& path);
 
