@@ -38,23 +38,29 @@ std::string duration(uint64_t frames)
 
 }  // namespace
 
-std::vector<uint8_t> wav_header(uint64_t frames)
+std::vector<uint8_t> wav_header(const wav_format& format, uint32_t data_bytes)
 {
-    const auto data_bytes = static_cast<uint32_t>(frames * wav_frame_bytes);
+    const uint32_t block_align = format.channels * ((format.bits + 7u) / 8u);
     std::vector<uint8_t> h(wav_header_size, 0);
     std::memcpy(&h[0], "RIFF", 4);
     put32(&h[4], wav_header_size - 8 + data_bytes);
     std::memcpy(&h[8], "WAVEfmt ", 8);
     put32(&h[16], fmt_chunk_size);
     put16(&h[20], pcm_format);
-    put16(&h[22], channels);
-    put32(&h[24], wav_rate);
-    put32(&h[28], wav_rate * wav_frame_bytes);
-    put16(&h[32], wav_frame_bytes);
-    put16(&h[34], bits_per_sample);
+    put16(&h[22], format.channels);
+    put32(&h[24], format.rate);
+    put32(&h[28], format.rate * block_align);
+    put16(&h[32], block_align);
+    put16(&h[34], format.bits);
     std::memcpy(&h[36], "data", 4);
     put32(&h[40], data_bytes);
     return h;
+}
+
+std::vector<uint8_t> wav_header(uint64_t frames)
+{
+    return wav_header(wav_format{channels, wav_rate, bits_per_sample},
+                      static_cast<uint32_t>(frames * wav_frame_bytes));
 }
 
 result wav_check_frames(const std::string& path, uint64_t frames)

@@ -36,4 +36,13 @@ result write_wav(const std::string& path, const int16_t* interleaved, size_t fra
 // The 44-byte header of a file of `frames` frames.
 std::vector<uint8_t> wav_header(uint64_t frames);
 
+// The same for other PCM formats (the converter's mono drum samples) and
+// `data_bytes` bytes of samples.
+struct wav_format {
+    uint16_t channels;
+    uint32_t rate;
+    uint16_t bits;
+};
+std::vector<uint8_t> wav_header(const wav_format& format, uint32_t data_bytes);
+
 }  // namespace fileio

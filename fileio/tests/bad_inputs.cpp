@@ -31,16 +31,19 @@ scratch_dir::~scratch_dir()
     std::filesystem::remove_all(path_, error);
 }
 
-std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize_bytes)
+std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize_bytes,
+                                       const std::string& suffix)
 {
-    const std::string folder = dir / "folder";
-    const std::string fifo = dir / "fifo";
-    const std::string big = dir / "big";
+    const std::string folder = dir / ("folder" + suffix);
+    const std::string fifo = dir / ("fifo" + suffix);
+    const std::string device = dir / ("zero" + suffix);
+    const std::string big = dir / ("big" + suffix);
     EXPECT_EQ(::mkdir(folder.c_str(), 0755), 0);
     EXPECT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    EXPECT_EQ(::symlink("/dev/zero", device.c_str()), 0);
     write_bytes(big, {});
     EXPECT_EQ(::truncate(big.c_str(), static_cast<off_t>(oversize_bytes)), 0);
-    return {{"directory", folder}, {"FIFO", fifo}, {"device", "/dev/zero"}, {"oversize", big}};
+    return {{"directory", folder}, {"FIFO", fifo}, {"device", device}, {"oversize", big}};
 }
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes)

@@ -27,9 +27,12 @@ struct bad_input {
     std::string path;
 };
 
-// A directory, a FIFO with no writer, /dev/zero, and a sparse file of
-// `oversize_bytes` (nothing is read from it if it is refused in time).
-std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize_bytes);
+// A directory, a FIFO with no writer, /dev/zero (through a link, so that
+// its name can carry `suffix`), and a sparse file of `oversize_bytes`
+// (nothing is read from it if it is refused in time). Each name ends in
+// `suffix`, for programs that go by the extension.
+std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize_bytes,
+                                       const std::string& suffix = "");
 
 void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
 std::vector<uint8_t> read_bytes(const std::string& path);
