@@ -55,6 +55,11 @@ result output_commit(output_file& out);
 // Closes and removes the temporary file, leaving the target untouched.
 void output_abandon(output_file& out);
 
+// Opens a log that is written as it goes (so it cannot be renamed into
+// place), emptied. Refuses, without waiting or emptying anything, a path
+// that is a directory, a FIFO or a device. The descriptor, or -1.
+int open_log(const std::string& path, result& outcome);
+
 // The whole of `data` to `path` through a temporary file.
 result write_file(const std::string& path, const void* data, size_t size);
 

@@ -133,6 +133,25 @@ void output_abandon(output_file& out)
     out.temp.clear();
 }
 
+int open_log(const std::string& path, result& outcome)
+{
+    // A FIFO with no reader fails at once instead of blocking the open.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        outcome = failure(system_message(path, "cannot create"));
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::ftruncate(fd, 0) != 0) {
+        outcome = failure(path + ": not a regular file to write");
+        ::close(fd);
+        return -1;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    outcome = {};
+    return fd;
+}
+
 result write_file(const std::string& path, const void* data, size_t size)
 {
     output_file out;

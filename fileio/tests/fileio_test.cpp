@@ -101,6 +101,24 @@ TEST(WriteFile, AFailureLeavesTheOldFileAsItWas)
     EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"folder", "out"}));
 }
 
+TEST(OpenLog, EmptiesARegularFileAndRefusesTheRestWithoutWaiting)
+{
+    scratch_dir dir;
+    write_bytes(dir / "log.txt", {1, 2, 3});
+    fileio::result outcome;
+    const int fd = fileio::open_log(dir / "log.txt", outcome);
+    ASSERT_GE(fd, 0) << outcome.message;
+    EXPECT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+    EXPECT_EQ(read_bytes(dir / "log.txt"), std::vector<uint8_t>{'x'});
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, 0)) {
+        if (std::string(bad.kind) == "oversize")
+            continue;
+        EXPECT_EQ(fileio::open_log(bad.path, outcome), -1) << bad.kind;
+        EXPECT_FALSE(outcome.ok) << bad.kind;
+    }
+}
+
 TEST(CheckOutputs, RefusesAnOutputThatNamesAnInputOrAnotherOutput)
 {
     scratch_dir dir;
