@@ -114,6 +114,25 @@ result read_file_prefix(const std::string& path, uint64_t max_bytes, std::vector
     return read_up_to(file.fd, path, std::min(max_bytes, file_size), out);
 }
 
+std::FILE* open_input_stream(const std::string& path, uint64_t max_bytes, result& outcome)
+{
+    descriptor file;
+    uint64_t size = 0;
+    outcome = open_input(path, file, size);
+    if (outcome && size > max_bytes)
+        outcome = failure(too_large(path, size, max_bytes));
+    if (!outcome)
+        return nullptr;
+    ::fcntl(file.fd, F_SETFL, ::fcntl(file.fd, F_GETFL) & ~O_NONBLOCK);
+    std::FILE* stream = ::fdopen(file.fd, "rb");
+    if (!stream) {
+        outcome = failure(system_message(path, "cannot open"));
+        return nullptr;
+    }
+    file.fd = -1;  // the stream owns it now
+    return stream;
+}
+
 bool same_file(const std::string& a, const std::string& b)
 {
     struct stat sa {}, sb {};

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,11 @@ result read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_
 // gives its whole size in `file_size`; larger files are not refused.
 result read_file_prefix(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& out,
                         uint64_t& file_size);
+
+// Opens a regular file of at most `max_bytes` for reading as a stream (for
+// line-by-line readers), with the same refusals as read_file; null on
+// failure, with the message in `outcome`. The caller closes it.
+std::FILE* open_input_stream(const std::string& path, uint64_t max_bytes, result& outcome);
 
 // An output under construction: a temporary file in the target's folder
 // that `output_commit` renames over the target, so that a failure at any

@@ -31,6 +31,9 @@ TEST(ReadFile, RefusesWhatIsNoRegularFileOrTooLargeWithoutReadingIt)
         uint64_t size = 0;
         EXPECT_EQ(fileio::read_file_prefix(bad.path, limit, bytes, size).ok, std::string(bad.kind) == "oversize")
             << bad.kind;
+        fileio::result opened;
+        EXPECT_EQ(fileio::open_input_stream(bad.path, limit, opened), nullptr) << bad.kind;
+        EXPECT_FALSE(opened.ok) << bad.kind;
     }
     std::vector<uint8_t> bytes;
     EXPECT_FALSE(fileio::read_file(dir / "missing", limit, bytes).ok);
@@ -52,6 +55,13 @@ TEST(ReadFile, TakesAFileOfExactlyTheLimitAndAPrefixOfALargerOne)
     const fileio::result over = fileio::read_file(dir / "over", limit, bytes);
     EXPECT_FALSE(over.ok);
     EXPECT_NE(over.message.find("4097 bytes"), std::string::npos) << over.message;
+
+    fileio::result opened;
+    std::FILE* stream = fileio::open_input_stream(dir / "exact", limit, opened);
+    ASSERT_NE(stream, nullptr) << opened.message;
+    EXPECT_EQ(std::fgetc(stream), 0);
+    EXPECT_EQ(std::fgetc(stream), 7);
+    std::fclose(stream);
 
     uint64_t size = 0;
     ASSERT_TRUE(fileio::read_file_prefix(dir / "over", 16, bytes, size).ok);
