@@ -98,7 +98,8 @@ result read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_
         return failure(too_large(path, size, max_bytes));
     out.reserve(static_cast<size_t>(size));
     // One byte past the limit tells a file that grew since it was measured.
-    result read = read_up_to(file.fd, path, max_bytes + 1, out);
+    const uint64_t one_past = max_bytes == UINT64_MAX ? max_bytes : max_bytes + 1;
+    result read = read_up_to(file.fd, path, one_past, out);
     if (read && out.size() > max_bytes)
         return failure(too_large(path, out.size(), max_bytes));
     return read;
