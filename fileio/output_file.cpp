@@ -2,10 +2,13 @@
 // stays on one file system) and replace the target only when complete.
 #include "fileio.h"
 
+#include <atomic>
 #include <cerrno>
+#include <cinttypes>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -18,20 +21,30 @@ std::string system_message(const std::string& path, const char* what)
     return path + ": " + what + ": " + std::strerror(errno);
 }
 
-// The temporary file's name pattern: hidden, beside the target.
-std::string temp_pattern(const std::string& path)
+constexpr int temp_attempts = 100;
+
+// A temporary name, hidden, beside the target; each call gives another.
+std::string temp_name(const std::string& path)
 {
+    static std::atomic<uint64_t> serial{std::random_device{}()};
     const size_t slash = path.rfind('/');
     const size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return path.substr(0, name) + "." + path.substr(name) + ".XXXXXX";
+    char tag[40];
+    std::snprintf(tag, sizeof tag, ".%ld.%" PRIx64, static_cast<long>(::getpid()), serial++);
+    return path.substr(0, name) + "." + path.substr(name) + tag;
 }
 
-// Files made here get the usual 0666 less the umask, not mkstemp's 0600.
-mode_t output_mode()
+// Created with 0666 so the umask gives the usual mode (mkstemp would give
+// 0600, and reading the umask means changing it, which races other threads).
+int create_temp(const std::string& path, std::string& temp)
 {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    return 0666 & ~mask;
+    for (int attempt = 0; attempt < temp_attempts; ++attempt) {
+        temp = temp_name(path);
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 void fail(output_file& out, const char* what)
@@ -62,15 +75,11 @@ result output_begin(output_file& out, const std::string& path)
     struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
         return out.state = failure(path + ": exists and is not a regular file, not replaced");
-    out.temp = temp_pattern(path);
-    out.fd = ::mkstemp(out.temp.data());
+    out.fd = create_temp(path, out.temp);
     if (out.fd < 0) {
         out.state = failure(system_message(path, "cannot create"));
         out.temp.clear();
-        return out.state;
     }
-    if (::fchmod(out.fd, output_mode()) != 0)
-        fail(out, "cannot create");
     return out.state;
 }
 

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -77,6 +78,13 @@ TEST(WriteFile, ReplacesTheTargetWholeAndLeavesNoTemporaryFile)
     ASSERT_TRUE(fileio::write_file(dir / "out", data, sizeof data).ok);
     EXPECT_EQ(read_bytes(dir / "out"), std::vector<uint8_t>({9, 8}));
     EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out"});
+    // The usual mode for a new file: 0666 less the umask.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(fileio::write_file(dir / "new", data, sizeof data).ok);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(WriteFile, AFailureLeavesTheOldFileAsItWas)
