@@ -3,7 +3,6 @@
 // Usage: make_music_data OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +11,7 @@
 #include "music/data/data_files.h"
 #include "music/data/drum_synth.h"
 #include "music/data/gm_instruments.h"
+#include "fileio.h"
 
 namespace {
 
@@ -23,9 +23,7 @@ constexpr uint16_t kPreviewDrumBits = 16;
 constexpr double kPreviewDrumPeak = 0.13;
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return fileio::write_file(path.string(), bytes.data(), bytes.size()).ok;
 }
 
 bool WriteDrums(const std::filesystem::path& dir) {

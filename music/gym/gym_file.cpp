@@ -66,7 +66,7 @@ GymFileRecord CGYMDocument::OpenGymFile(const std::string& path) {
     m_nStatus = status;
     return CBuildMusicException(FormatText(text, path));
   };
-  std::optional<FilePrefix> file = ReadFilePrefix(path, std::numeric_limits<uint64_t>::max());
+  std::optional<FilePrefix> file = ReadWholeFile(path, kMaxMusicFileBytes);
   if (!file) throw refuse(kGymStatusCannotOpen, texts::kGymCannotOpen);
   const std::vector<uint8_t>& bytes = file->bytes;
   const bool headed = bytes.size() >= kGymSignatureBytes &&

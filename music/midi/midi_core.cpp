@@ -61,7 +61,7 @@ void CMIDICore::Reset() {
 }
 
 MidiLists CMIDICore::LoadMidiFile(const std::string& path) {
-  std::optional<FilePrefix> file = ReadFilePrefix(path, std::numeric_limits<uint64_t>::max());
+  std::optional<FilePrefix> file = ReadWholeFile(path, kMaxMusicFileBytes);
   if (!file) throw CBuildMusicException(FormatText(texts::kMidiCannotOpen, path));
   return LoadMidiBytes(file->bytes, path);
 }

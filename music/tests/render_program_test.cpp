@@ -3,6 +3,8 @@
 
 #include <filesystem>
 
+#include "bad_inputs.h"
+#include "music/core/file_bytes.h"
 #include "music/preview/preview_player.h"
 #include "music/tests/midi_test_files.h"
 #include "music/tests/output_test_support.h"
@@ -120,6 +122,38 @@ TEST(RenderProgram, DamagedFileOrBadArgumentsFail) {
            {CADENZO_RENDER, dir.File("tune.mid"), dir.File("x.wav"), "--voices", "3"}}) {
     EXPECT_EQ(RunTool(args, dir).exit_status, 2) << args.size();
   }
+}
+
+TEST(RenderProgram, RefusesInputsThatAreNoRegularFileOrTooLarge) {
+  fileio_test::scratch_dir dir;
+  for (const char* suffix : {".mid", ".gym"}) {
+    fileio_test::scratch_dir inputs;
+    for (const auto& bad : fileio_test::make_bad_inputs(inputs, kMaxMusicFileBytes + 1, suffix)) {
+      const auto run = fileio_test::run_program(std::string(CADENZO_RENDER) + " " + fileio_test::quoted(bad.path) +
+                                                " " + fileio_test::quoted(dir / "out.wav"));
+      EXPECT_EQ(run.status, 1) << bad.kind << suffix << ": " << run.output;
+      EXPECT_NE(run.output.find(bad.path), std::string::npos) << run.output;
+    }
+  }
+  EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{});
+}
+
+TEST(RenderProgram, ASongLongerThanAWavFileHoldsIsRefusedBeforeWriting) {
+  // 36 bytes: one quarter a tick at half a second a quarter, a note held
+  // for 200000 ticks: 27 hours, twice what a WAV file holds.
+  const std::vector<uint8_t> endless = {
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1,
+      'M', 'T', 'r', 'k', 0, 0, 0, 14,
+      0x00, 0x90, 60, 100,
+      0x8C, 0x9A, 0x40, 0x80, 60, 0,
+      0x00, 0xFF, 0x2F, 0x00};
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "long.mid", endless);
+  const auto run = fileio_test::run_program(std::string(CADENZO_RENDER) + " " + fileio_test::quoted(dir / "long.mid") +
+                                            " " + fileio_test::quoted(dir / "long.wav"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("long.wav: the sound would be 27:"), std::string::npos) << run.output;
+  EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"long.mid"});
 }
 
 }  // namespace
