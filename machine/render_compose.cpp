@@ -115,11 +115,12 @@ template <bool DoubleTiles>
 }
 
 // A cell over what is there: its opaque pixels (keep), the low cell's only
-// where no priority mark is.
+// where no priority mark is. Without Marks the line has no mark yet.
+template <bool Marks = true>
 [[gnu::always_inline]] inline void lay_codes(uint8_t* at, uint32_t name, uint64_t codes, uint64_t keep)
 {
     const uint64_t there = load_word(at);
-    if (!(name & NAME_PRIORITY))
+    if (Marks && !(name & NAME_PRIORITY))
         keep &= ~marked(there);
     store_word(at, there ^ ((there ^ codes) & keep));
 }
@@ -137,9 +138,11 @@ struct cell_memo {
 
 void clear_memo(cell_memo* m) { std::fill(m->name, m->name + MEMO_SLOTS, NO_NAME); }
 
-// The name's codes and opaque pixels from the memo, decoded when new.
+// The name's codes and opaque pixels from the memo, decoded when new;
+// `marks` set when a cell of priority has opaque pixels.
 template <bool DoubleTiles>
-[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t name)
+[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t name,
+                                              bool* marks)
 {
     const uint32_t slot = name & (MEMO_SLOTS - 1);
     if (m->name[slot] != name) {
@@ -147,6 +150,7 @@ template <bool DoubleTiles>
         m->name[slot] = name;
         m->codes[slot] = pixels | name_bits(name);
         m->keep[slot] = opaque(pixels);
+        *marks |= (name & NAME_PRIORITY) && pixels;
     }
     return slot;
 }
@@ -164,14 +168,16 @@ uint8_t* at_x(line_codes* c, int32_t x) { return c->code + x + MARGIN; }
     return name;
 }
 
+// True when it marked a pixel.
 template <bool DoubleTiles>
-void compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
 {
     plane_run run;
     vdp_plane_b_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
     const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
     const uint64_t backdrop = (v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS) * EACH_BYTE;
+    bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
     const uint32_t column_mask = run.column_mask;
@@ -186,18 +192,24 @@ void compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
             const uint64_t shown = opaque(pixels);
             memo.name[slot] = name;
             memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+            marks |= (name & NAME_PRIORITY) && pixels;
         }
         store_word(at, memo.codes[slot]);
     }
+    return marks;
 }
 
-template <bool DoubleTiles>
-void compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
+// Plane A's cells and the window's never overlap their own kind: while
+// plane B marked nothing, plane A's low cells need not look for marks.
+// True when it marked a pixel.
+template <bool DoubleTiles, bool Marks>
+bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
 {
     plane_run run;
     vdp_plane_a_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
     const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
+    bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
     const uint32_t column_mask = run.column_mask;
@@ -205,19 +217,21 @@ void compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     uint8_t* at = at_x(c, run.x);
     for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
         const uint32_t name = row_name(row, column);
-        const uint32_t slot = recall(&memo, t, name);
+        const uint32_t slot = recall(&memo, t, name, &marks);
         if (memo.keep[slot])
-            lay_codes(at, name, memo.codes[slot], memo.keep[slot]);
+            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
     }
+    return marks;
 }
 
-template <bool DoubleTiles>
-void compose_window(const vdp_state* v, int32_t line, line_codes* c)
+template <bool DoubleTiles, bool Marks>
+bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
 {
+    bool marks = false;
     window_run run;
     vdp_window_run(v, line, &run);
     if (run.from >= run.to)
-        return;
+        return marks;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
     const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
     const uint32_t column_mask = run.row_width - 1;
@@ -227,10 +241,11 @@ void compose_window(const vdp_state* v, int32_t line, line_codes* c)
     for (int32_t i = run.from; i < run.to; ++i, at += CELL) {
         // Cell -1 reads the row's last name.
         const uint32_t name = row_name(row, static_cast<uint32_t>(i) & column_mask);
-        const uint32_t slot = recall(&memo, t, name);
+        const uint32_t slot = recall(&memo, t, name, &marks);
         if (memo.keep[slot])
-            lay_codes(at, name, memo.codes[slot], memo.keep[slot]);
+            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
     }
+    return marks;
 }
 
 template <bool DoubleTiles>
@@ -260,9 +275,9 @@ void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
 template <bool DoubleTiles>
 void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
 {
-    compose_plane_b<DoubleTiles>(v, line, c);
-    compose_plane_a<DoubleTiles>(v, line, c);
-    compose_window<DoubleTiles>(v, line, c);
+    bool marks = compose_plane_b<DoubleTiles>(v, line, c);
+    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, line, c) || marks;
+    (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, line, c);
     for (uint32_t k = 0; k < sprites->count; ++k)
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
