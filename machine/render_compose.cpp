@@ -110,7 +110,10 @@ template <bool DoubleTiles>
                        t.offset[(name & NAME_VFLIP) ? 1 : 0];
     if constexpr (DoubleTiles)
         address &= VRAM_MASK;
-    const uint64_t pixels = spread_row(load_row(t.vram + address));
+    const uint32_t row = load_row(t.vram + address);
+    if (row == 0)  // all colour 0: common, and nothing to spread
+        return 0;
+    const uint64_t pixels = spread_row(row);
     return (name & NAME_HFLIP) ? __builtin_bswap64(pixels) : pixels;
 }
 
