@@ -2,6 +2,7 @@
 #include "vdp_draw.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -88,6 +89,11 @@ void fill_with(uint8_t* p, int32_t n, uint32_t value)
 
 void fill_pixels(uint8_t* p, int32_t n, uint32_t bytes_per_pixel, uint32_t value)
 {
+    if (value == 0 && n > 0) {  // black: the sides, and a line with the display off
+        const uint32_t width = bytes_per_pixel >= 1 && bytes_per_pixel <= 3 ? bytes_per_pixel : 4;
+        std::memset(p, 0, static_cast<size_t>(n) * width);
+        return;
+    }
     switch (bytes_per_pixel) {
     case 1: fill_with<1>(p, n, value); break;
     case 2: fill_with<2>(p, n, value); break;
