@@ -186,18 +186,25 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     const uint32_t column_mask = run.column_mask;
     uint32_t column = run.column;
     uint8_t* at = at_x(c, run.x);
+    // Plane B's memo holds each name's finished word; a run of one name
+    // (a background's common case) takes the word of the cell before.
+    uint32_t last = NO_NAME;
+    uint64_t word = 0;
     for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
-        // Plane B's memo holds each name's finished word.
         const uint32_t name = row_name(row, column);
-        const uint32_t slot = name & (MEMO_SLOTS - 1);
-        if (memo.name[slot] != name) {
-            const uint64_t pixels = cell_pixels(t, name);
-            const uint64_t shown = opaque(pixels);
-            memo.name[slot] = name;
-            memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
-            marks |= (name & NAME_PRIORITY) && pixels;
+        if (name != last) {
+            last = name;
+            const uint32_t slot = name & (MEMO_SLOTS - 1);
+            if (memo.name[slot] != name) {
+                const uint64_t pixels = cell_pixels(t, name);
+                const uint64_t shown = opaque(pixels);
+                memo.name[slot] = name;
+                memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+                marks |= (name & NAME_PRIORITY) && pixels;
+            }
+            word = memo.codes[slot];
         }
-        store_word(at, memo.codes[slot]);
+        store_word(at, word);
     }
     return marks;
 }
