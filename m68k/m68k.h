@@ -36,7 +36,7 @@ struct m68k_cpu_state {
     uint32_t irq_mask;            // 0-7
     uint32_t irq_level;           // level the machine asserts during a raise
     uint32_t stop_latch;          // set by STOP, cleared by exceptions and reset
-    int32_t owed_cycles;          // trap cycles taken off at the slice's end
+    int32_t owed_cycles;          // trap cycles the next slice pays if this one ends by a halt
 };
 
 // The core's data is internal to whatever links it: hidden, so that even

@@ -220,7 +220,8 @@ int32_t m68k_run_slice(int32_t budget)
         // The turn may have called the debugger, which may move the pc.
         execute_one(s.pc);
     } while (s.cycles_left > 0);
-    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles - shift;
+    // The trap cycles of this slice are already in cycles_left.
+    const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;
     s.owed_cycles = 0;
     s.cycles_left = clamp32(left);
     return clamp32(static_cast<int64_t>(budget) - left);

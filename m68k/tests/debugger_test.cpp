@@ -203,7 +203,7 @@ TEST_F(DebuggerTest, BudgetsOfZeroAndLessRunOneInstruction)
     EXPECT_EQ(m68k_state.pc_history_next, 3u);
 }
 
-TEST_F(DebuggerTest, TrapCyclesAreOwedToTheSliceEnd)
+TEST_F(DebuggerTest, TrapCyclesCountAsTakenAndAHaltCarriesThemOver)
 {
     debug_state.store(DEBUG_RUNNING);
     m68k_state.pc = sym(TRAP_AT);
@@ -216,9 +216,8 @@ TEST_F(DebuggerTest, TrapCyclesAreOwedToTheSliceEnd)
     EXPECT_EQ(m68k_run_slice(1000), 1000);
     EXPECT_EQ(m68k_state.owed_cycles, 34);
     debug_state.store(DEBUG_RUN_REQUEST);
-    // 100 - 34 left: RTE 20, BRA 10, TRAP (+34 owed), RTE 20, BRA 10, TRAP
-    // (+34 owed), RTE 20 ends at -14, and -14 - 68 counts as used.
-    EXPECT_EQ(m68k_run_slice(100), 182);
+    // 100 - 34 left: RTE 20, BRA 10, TRAP 34 leaves 2, RTE 20 ends at -18.
+    EXPECT_EQ(m68k_run_slice(100), 118);
     EXPECT_EQ(m68k_state.owed_cycles, 0);
 }
 
