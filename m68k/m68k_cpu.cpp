@@ -8,6 +8,8 @@
 #include <limits>
 
 m68k_cpu_state m68k_state;
+uint8_t* m68k_read_map[M68K_MAP_PAGES];
+uint8_t* m68k_write_map[M68K_MAP_PAGES];
 
 std::atomic<uint8_t> debug_state{DEBUG_RUNNING};
 std::atomic<uint32_t> local_break_point{M68K_NO_BREAK};
@@ -34,8 +36,10 @@ void report(int32_t code)
 {
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (callback)
+    if (callback) {
         callback(code, 0);
+        md_refresh_memory_map();
+    }
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
@@ -154,10 +158,14 @@ turn_action turn(uint8_t state)
            md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
 }
 
-// The opcode word at a (masked): two byte reads, so that the read watch
+// The opcode word at a (masked): from the direct map where it holds the page
+// (the VDP ports never are), else two byte reads, so that the read watch
 // points see opcode bytes. For an even a, a + 1 stays inside the 24 bits.
 [[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t a)
 {
+    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (!m) [[unlikely]]
         return 0;

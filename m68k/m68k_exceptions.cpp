@@ -98,6 +98,7 @@ void double_fault()
         return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ADDRESS_ERROR), 0);
+    md_refresh_memory_map();
 }
 
 // The entry sequence. The cycles are taken off the running slice at once;
@@ -137,7 +138,9 @@ int m68k_report_exception(uint32_t vector)
         return 1;
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    return callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0) != 0;
+    const int32_t answer = callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0);
+    md_refresh_memory_map();
+    return answer != 0;
 }
 
 void m68k_raise_exception(uint32_t vector)

@@ -1,6 +1,7 @@
 // Watch points on work-RAM bytes. The first enabled record that matches ends
 // the scan; a match halts the 68000 and reports before the access completes.
 #include "m68k.h"
+#include "m68k_bus.h"
 #include "md_watch.h"
 
 watch_point_list* watch_points = nullptr;
@@ -24,8 +25,10 @@ void report_watch(int32_t code)
     debug_state.store(DEBUG_HALTED, std::memory_order_relaxed);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (callback)
+    if (callback) {
         callback(code, 0);
+        md_refresh_memory_map();
+    }
 }
 
 template <class Match>
