@@ -103,6 +103,11 @@ using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
 // Replaced whole under the frame lock, which the execute loop also holds.
 [[gnu::visibility("hidden")]] extern break_point_list* break_points;
 
+// Every call of debug_callback is followed by this: the callback may have
+// set break points, a run-to address or watch points, which the execute
+// loop and the direct memory map then take up at once.
+void m68k_debugger_returned();
+
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);
 // Puts the processor into its reset state; the first call builds the opcode table.

@@ -98,7 +98,7 @@ void double_fault()
         return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ADDRESS_ERROR), 0);
-    md_refresh_memory_map();
+    m68k_debugger_returned();
 }
 
 // The entry sequence. The cycles are taken off the running slice at once;
@@ -139,7 +139,7 @@ int m68k_report_exception(uint32_t vector)
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     const int32_t answer = callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0);
-    md_refresh_memory_map();
+    m68k_debugger_returned();
     return answer != 0;
 }
 

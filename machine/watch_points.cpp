@@ -1,7 +1,6 @@
 // Watch points on work-RAM bytes. The first enabled record that matches ends
 // the scan; a match halts the 68000 and reports before the access completes.
 #include "m68k.h"
-#include "m68k_bus.h"
 #include "md_watch.h"
 
 watch_point_list* watch_points = nullptr;
@@ -27,7 +26,7 @@ void report_watch(int32_t code)
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
     if (callback) {
         callback(code, 0);
-        md_refresh_memory_map();
+        m68k_debugger_returned();
     }
 }
 

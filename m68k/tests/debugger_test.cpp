@@ -309,3 +309,36 @@ TEST_F(LoopExceptionTest, WithoutACallbackReportsDoNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// A break point that a callback sets while an instruction runs (here the
+// report of an ILLEGAL) is tested from the next instruction on, in the same
+// slice.
+TEST(DebuggerCallback, BreakPointSetInsideACallbackStopsAtOnce)
+{
+    test_cpu_setup();
+    test_cpu_code({0x4AFC});  // ILLEGAL
+    const uint32_t handler = test_vector_target(M68K_VEC_ILLEGAL);
+    static uint32_t block[(sizeof(break_point_list) + sizeof(break_point_record)) / 4];
+    static uint32_t break_at = 0;
+    break_at = handler;
+    exception_debug.store(1);
+    debug_callback.store([](int32_t code, int32_t) -> int32_t {
+        test_callback_codes.push_back(code);
+        auto* list = reinterpret_cast<break_point_list*>(block);
+        list->count = 1;
+        *break_point_records(list) = {break_at, 1, 0, 0, 0, 0};
+        break_points = list;
+        return 1;
+    });
+    m68k_run_slice(1000);
+    EXPECT_EQ(test_callback_codes,
+              (std::vector<int32_t>{DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ILLEGAL), DEBUG_CODE_BREAK}));
+    EXPECT_EQ(m68k_state.pc, handler);
+    break_points = nullptr;
+    exception_debug.store(0);
+    debug_callback.store(nullptr);
+}
+
+}  // namespace
