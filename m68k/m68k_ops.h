@@ -155,8 +155,23 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
     return md_read_word(a);
 }
 
+// Whether a long at a (masked) lies in one mapped page at an even address.
+[[gnu::always_inline]] inline bool m68k_map_long_fits(const uint8_t* page, uint32_t a)
+{
+    return page && !(a & 1) && (a & M68K_MAP_OFFSET_MASK) != M68K_MAP_OFFSET_MASK - 1;
+}
+
+// A long is two words, the high one first; in a page, the second host word
+// of the pair is the console's low word.
 [[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
 {
+    a &= M68K_ADDRESS_MASK;
+    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (m68k_map_long_fits(page, a)) [[likely]] {
+        uint32_t v;
+        std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
+        return std::rotl(v, 16);
+    }
     uint32_t high = m68k_read_16(a);
     return (high << 16) | m68k_read_16(a + 2);
 }
@@ -188,6 +203,13 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 
 [[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
 {
+    a &= M68K_ADDRESS_MASK;
+    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (m68k_map_long_fits(page, a)) [[likely]] {
+        const uint32_t host = std::rotl(v, 16);
+        std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
+        return;
+    }
     m68k_write_16(a, v >> 16);
     m68k_write_16(a + 2, v & 0xFFFF);
 }
