@@ -137,13 +137,31 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
     std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &w, sizeof w);
 }
 
+// The accesses the map does not serve go through the bus in these calls,
+// out of line. The reads keep every register of their caller (the callee
+// saves what it uses), so a handler's fast path needs no register saves of
+// its own for a value live across them; their file is built for general
+// registers only, since the caller's vector registers are not saved either.
+// The writes are plain calls: on the console most of them reach the VDP
+// ports, where saving every register would cost more than it saves.
+#if defined(__x86_64__)
+#define M68K_BUS_FALLBACK gnu::noinline, gnu::cold, gnu::no_caller_saved_registers
+#else
+#define M68K_BUS_FALLBACK gnu::noinline, gnu::cold
+#endif
+[[M68K_BUS_FALLBACK]] uint32_t m68k_bus_read_8(uint32_t a);
+[[M68K_BUS_FALLBACK]] uint32_t m68k_bus_read_16(uint32_t a);
+[[M68K_BUS_FALLBACK]] uint32_t m68k_bus_read_long(uint32_t a);
+[[gnu::noinline, gnu::cold]] void m68k_bus_write_8(uint32_t a, uint32_t v);
+[[gnu::noinline, gnu::cold]] void m68k_bus_write_16(uint32_t a, uint32_t v);
+[[gnu::noinline, gnu::cold]] void m68k_bus_write_long(uint32_t a, uint32_t v);
+
 [[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
 {
     a &= M68K_ADDRESS_MASK;
     if (const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]]
         return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    return m ? md_read_byte(m, a) : 0;
+    return m68k_bus_read_8(a);
 }
 
 [[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a)
@@ -152,7 +170,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
     const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
     if (page && !(a & 1)) [[likely]]
         return m68k_map_word(page, a);
-    return md_read_word(a);
+    return m68k_bus_read_16(a);
 }
 
 // Whether a long at a (masked) lies in one mapped page at an even address.
@@ -172,8 +190,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
         std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
         return std::rotl(v, 16);
     }
-    uint32_t high = m68k_read_16(a);
-    return (high << 16) | m68k_read_16(a + 2);
+    return m68k_bus_read_long(a);
 }
 
 [[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
@@ -183,9 +200,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
         page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
         return;
     }
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (m)
-        md_write_byte(m, a, static_cast<uint8_t>(v));
+    m68k_bus_write_8(a, v);
 }
 
 [[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
@@ -196,9 +211,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
         m68k_map_store_word(page, a, v);
         return;
     }
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (m)
-        md_write_word(m, a, static_cast<uint16_t>(v));
+    m68k_bus_write_16(a, v);
 }
 
 [[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
@@ -210,8 +223,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
         std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
         return;
     }
-    m68k_write_16(a, v >> 16);
-    m68k_write_16(a + 2, v & 0xFFFF);
+    m68k_bus_write_long(a, v);
 }
 
 template <int S>
