@@ -1,14 +1,15 @@
 // The accesses the direct memory map does not serve, through the bus
-// functions. The reads keep every register of their caller (see m68k_ops.h).
+// functions, which take 24-bit addresses. The reads keep every register of
+// their caller (see m68k_ops.h).
 #include "m68k_ops.h"
 
 uint32_t m68k_bus_read_8(uint32_t a)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
-    return m ? md_read_byte(m, a) : 0;
+    return m ? md_read_byte(m, a & M68K_ADDRESS_MASK) : 0;
 }
 
-uint32_t m68k_bus_read_16(uint32_t a) { return md_read_word(a); }
+uint32_t m68k_bus_read_16(uint32_t a) { return md_read_word(a & M68K_ADDRESS_MASK); }
 
 uint32_t m68k_bus_read_long(uint32_t a)
 {
@@ -20,14 +21,14 @@ void m68k_bus_write_8(uint32_t a, uint32_t v)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (m)
-        md_write_byte(m, a, static_cast<uint8_t>(v));
+        md_write_byte(m, a & M68K_ADDRESS_MASK, static_cast<uint8_t>(v));
 }
 
 void m68k_bus_write_16(uint32_t a, uint32_t v)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (m)
-        md_write_word(m, a, static_cast<uint16_t>(v));
+        md_write_word(m, a & M68K_ADDRESS_MASK, static_cast<uint16_t>(v));
 }
 
 void m68k_bus_write_long(uint32_t a, uint32_t v)

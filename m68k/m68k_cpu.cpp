@@ -166,14 +166,15 @@ void arm_break_test()
            md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
 }
 
-// The opcode word at a (masked): from the direct map where it holds the page
-// (the VDP ports never are), else two byte reads, so that the read watch
-// points see opcode bytes. For an even a, a + 1 stays inside the 24 bits.
-[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t a)
+// The opcode word at pc: from the direct map where it holds the page (the
+// VDP ports never are), else two byte reads, so that the read watch points
+// see opcode bytes. For an even address, a + 1 stays inside the 24 bits.
+[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc)
 {
-    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
-    if (page && !(a & 1)) [[likely]]
-        return m68k_map_word(page, a);
+    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
+    if (page && !(pc & 1)) [[likely]]
+        return m68k_map_word(page, pc);
+    const uint32_t a = pc & M68K_ADDRESS_MASK;
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (!m) [[unlikely]]
         return 0;
@@ -189,7 +190,7 @@ void arm_break_test()
     s.pc_history[next] = pc;
     s.pc_history_next = (next + 1) & HISTORY_INDEX_MASK;
     s.pc = pc + 2;
-    const uint32_t op = fetch_opcode(pc & M68K_ADDRESS_MASK);
+    const uint32_t op = fetch_opcode(pc);
     s.ir = op;
     opcode_table[op]();
 }
@@ -235,8 +236,11 @@ int32_t m68k_run_slice(int32_t budget)
     s.owed_cycles = 0;
     arm_break_test();
     do {
+        // Any state but running takes the slow test. A halted state (a watch
+        // point reported during the last instruction) has no request bits,
+        // so there the turn only tests the break points, as it always did.
         const uint8_t state = debug_state.load(std::memory_order_acquire);
-        if ((state & TURN_BITS) | break_test_armed) [[unlikely]] {
+        if (state | break_test_armed) [[unlikely]] {
             const bool stop = turn_needed(state, s.pc) && turn(state) == turn_action::stop;
             arm_break_test();
             if (stop) {

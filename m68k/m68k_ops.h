@@ -156,24 +156,30 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 [[gnu::noinline, gnu::cold]] void m68k_bus_write_16(uint32_t a, uint32_t v);
 [[gnu::noinline, gnu::cold]] void m68k_bus_write_long(uint32_t a, uint32_t v);
 
+// The map page of an address, unmasked: its bits 23-16 pick the page, and
+// the offset in the page is its low 16 bits either way. The fallbacks mask
+// the address for the bus.
+[[gnu::always_inline]] inline uint8_t* m68k_map_page(uint8_t* const* map, uint32_t a)
+{
+    return map[(a >> M68K_MAP_PAGE_SHIFT) & (M68K_MAP_PAGES - 1)];
+}
+
 [[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
 {
-    a &= M68K_ADDRESS_MASK;
-    if (const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]]
+    if (const uint8_t* page = m68k_map_page(m68k_read_map, a)) [[likely]]
         return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
     return m68k_bus_read_8(a);
 }
 
 [[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a)
 {
-    a &= M68K_ADDRESS_MASK;
-    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    const uint8_t* page = m68k_map_page(m68k_read_map, a);
     if (page && !(a & 1)) [[likely]]
         return m68k_map_word(page, a);
     return m68k_bus_read_16(a);
 }
 
-// Whether a long at a (masked) lies in one mapped page at an even address.
+// Whether a long at a lies in one mapped page at an even address.
 [[gnu::always_inline]] inline bool m68k_map_long_fits(const uint8_t* page, uint32_t a)
 {
     return page && !(a & 1) && (a & M68K_MAP_OFFSET_MASK) != M68K_MAP_OFFSET_MASK - 1;
@@ -183,8 +189,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 // of the pair is the console's low word.
 [[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
 {
-    a &= M68K_ADDRESS_MASK;
-    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    const uint8_t* page = m68k_map_page(m68k_read_map, a);
     if (m68k_map_long_fits(page, a)) [[likely]] {
         uint32_t v;
         std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
@@ -195,8 +200,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 
 [[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
 {
-    a &= M68K_ADDRESS_MASK;
-    if (uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]] {
+    if (uint8_t* page = m68k_map_page(m68k_write_map, a)) [[likely]] {
         page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
         return;
     }
@@ -205,8 +209,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 
 [[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
 {
-    a &= M68K_ADDRESS_MASK;
-    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    uint8_t* page = m68k_map_page(m68k_write_map, a);
     if (page && !(a & 1)) [[likely]] {
         m68k_map_store_word(page, a, v);
         return;
@@ -216,8 +219,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 
 [[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
 {
-    a &= M68K_ADDRESS_MASK;
-    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    uint8_t* page = m68k_map_page(m68k_write_map, a);
     if (m68k_map_long_fits(page, a)) [[likely]] {
         const uint32_t host = std::rotl(v, 16);
         std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
