@@ -547,34 +547,44 @@ template <int S>
     m68k_state.flag_c = 0;
 }
 
-// Flags of an addition r = d + s (+ x) and of a subtraction r = d - s (- x),
-// all three values masked to the size. V and C hold the sign bit in place or
-// 0; X receives C. The not-zero word is the result itself.
+// Flags of an addition and of a subtraction from the wide result w: d + s
+// (+ x) or d - s (- x) worked out in 64 bits on operands masked to the size,
+// so that bit 8 * S of w is the carry or the borrow. N and V hold the sign
+// bit in place or 0, C that bit of w; X receives C. The not-zero word is the
+// result masked to the size.
 template <int S>
-[[gnu::always_inline]] inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline uint32_t m68k_wide_carry(uint64_t w)
+{
+    return static_cast<uint32_t>(w >> (8 * S)) & 1;
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_add_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
+    const uint32_t r = static_cast<uint32_t>(w) & m68k_size_mask<S>;
     m68k_state.flag_n = r & m;
     m68k_state.flag_nz = r;
-    m68k_state.flag_v = ((~(s | d) & r) | (~r & s & d)) & m;
-    m68k_state.flag_c = m68k_state.flag_x = (((s | d) & ~r) | (s & d)) & m;
+    m68k_state.flag_v = (s ^ r) & (d ^ r) & m;
+    m68k_state.flag_c = m68k_state.flag_x = m68k_wide_carry<S>(w);
 }
 
 // The subtraction rule without X, as the compares use it.
 template <int S>
-[[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
+    const uint32_t r = static_cast<uint32_t>(w) & m68k_size_mask<S>;
     m68k_state.flag_n = r & m;
     m68k_state.flag_nz = r;
-    m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
-    m68k_state.flag_c = (((r | s) & ~d) | (r & s)) & m;
+    m68k_state.flag_v = (s ^ d) & (d ^ r) & m;
+    m68k_state.flag_c = m68k_wide_carry<S>(w);
 }
 
 template <int S>
-[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint64_t w)
 {
-    m68k_cmp_flags<S>(s, d, r);
+    m68k_cmp_flags<S>(s, d, w);
     m68k_state.flag_x = m68k_state.flag_c;
 }
 
