@@ -155,6 +155,17 @@ void arm_break_test()
     return list && find_break_point(pc);
 }
 
+// The loop's slow path, out of line: the turn on the state as read again
+// now, if a request or the break test needs one. Returns whether the slice
+// ends.
+[[gnu::noinline]] bool slow_turn_stops()
+{
+    const uint8_t state = debug_state.load(std::memory_order_acquire);
+    const bool stop = turn_needed(state, m68k_state.pc) && turn(state) == turn_action::stop;
+    arm_break_test();
+    return stop;
+}
+
 // The fetch from an odd address or from the VDP data port, out of the loop.
 [[gnu::noinline]] uint32_t fetch_opcode_slow(md_machine* m, uint32_t a)
 {
@@ -239,11 +250,8 @@ int32_t m68k_run_slice(int32_t budget)
         // Any state but running takes the slow test. A halted state (a watch
         // point reported during the last instruction) has no request bits,
         // so there the turn only tests the break points, as it always did.
-        const uint8_t state = debug_state.load(std::memory_order_acquire);
-        if (state | break_test_armed) [[unlikely]] {
-            const bool stop = turn_needed(state, s.pc) && turn(state) == turn_action::stop;
-            arm_break_test();
-            if (stop) {
+        if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
+            if (slow_turn_stops()) {
                 s.cycles_left = 0;
                 return budget;
             }
