@@ -1,6 +1,5 @@
 // The accesses the direct memory map does not serve, through the bus
-// functions, which take 24-bit addresses. The reads keep every register of
-// their caller (see m68k_ops.h).
+// functions, which take 24-bit addresses.
 #include "m68k_ops.h"
 
 uint32_t m68k_bus_read_8(uint32_t a)

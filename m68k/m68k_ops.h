@@ -138,20 +138,11 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 }
 
 // The accesses the map does not serve go through the bus in these calls,
-// out of line. The reads keep every register of their caller (the callee
-// saves what it uses), so a handler's fast path needs no register saves of
-// its own for a value live across them; their file is built for general
-// registers only, since the caller's vector registers are not saved either.
-// The writes are plain calls: on the console most of them reach the VDP
-// ports, where saving every register would cost more than it saves.
-#if defined(__x86_64__)
-#define M68K_BUS_FALLBACK gnu::noinline, gnu::cold, gnu::no_caller_saved_registers
-#else
-#define M68K_BUS_FALLBACK gnu::noinline, gnu::cold
-#endif
-[[M68K_BUS_FALLBACK]] uint32_t m68k_bus_read_8(uint32_t a);
-[[M68K_BUS_FALLBACK]] uint32_t m68k_bus_read_16(uint32_t a);
-[[M68K_BUS_FALLBACK]] uint32_t m68k_bus_read_long(uint32_t a);
+// out of line and cold: a handler's fast path then holds no bus call of its
+// own, and fewer of its values live across one.
+[[gnu::noinline, gnu::cold]] uint32_t m68k_bus_read_8(uint32_t a);
+[[gnu::noinline, gnu::cold]] uint32_t m68k_bus_read_16(uint32_t a);
+[[gnu::noinline, gnu::cold]] uint32_t m68k_bus_read_long(uint32_t a);
 [[gnu::noinline, gnu::cold]] void m68k_bus_write_8(uint32_t a, uint32_t v);
 [[gnu::noinline, gnu::cold]] void m68k_bus_write_16(uint32_t a, uint32_t v);
 [[gnu::noinline, gnu::cold]] void m68k_bus_write_long(uint32_t a, uint32_t v);
