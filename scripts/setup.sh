@@ -9,6 +9,8 @@ packages=(
   z80asm sox midicsv
   libsdl2-dev qt6-base-dev
 )
+# clang and its libFuzzer runtime, for the fuzz build (scripts/test.sh --fuzz).
+packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do
