@@ -1,5 +1,6 @@
 // The console machine on any ROM image: loaded as a file is, then run for a
-// few whole frames with the picture drawn and the sound mixed. A frame that
+// few whole frames with the picture drawn and the sound mixed, its name read
+// as the window title reads it. A frame that
 // never ends is caught by the fuzzer's time limit per input.
 #include "m68k.h"
 #include "md_frame.h"
@@ -7,6 +8,8 @@
 #include "md_sound.h"
 #include "render.h"
 
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -37,9 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!m->ram_block || !md_load_cart(m, data, static_cast<int32_t>(size)))
         return 0;
     debug_state.store(DEBUG_RUN_REQUEST, std::memory_order_relaxed);
-    // The image's last byte is the debugger's layer mask: all layers (0xFF,
-    // a padded image) draw line by line, any other mask the whole frame.
-    md_set_layer_control(m, data[size - 1]);
+    char name[MD_CART_NAME_SIZE];
+    if (!md_cart_name(m, name) || !std::memchr(name, 0, sizeof name))
+        std::abort();
+    // The image's last byte picks the renderer: below 0x80 all layers, drawn
+    // line by line; else it is the debugger's layer mask for the whole-frame
+    // renderer.
+    const uint8_t last = data[size - 1];
+    md_set_layer_control(m, last < 0x80 ? 0xFF : last);
 
     static std::vector<uint32_t> surface(SURFACE_WIDTH * SURFACE_HEIGHT);
     const screen_bitmap bitmap{reinterpret_cast<uint8_t*>(surface.data()), SURFACE_WIDTH, SURFACE_HEIGHT,
