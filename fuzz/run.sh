@@ -9,7 +9,8 @@
 # each harness's grown corpus and log in DIR/<harness>/.
 # The working corpus, the harnesses' scratch files and the logs live in a
 # temporary directory of this run; what a harness finds is kept in
-# BUILD_DIR/fuzz-findings/<harness>/ for the developer.
+# BUILD_DIR/fuzz-findings/<harness>/ for the developer; run the harness on
+# such a file to see it again: BUILD_DIR/bin/<harness>_fuzz FILE.
 set -euo pipefail
 build=$(cd "${1:?usage: fuzz/run.sh BUILD_DIR [SECONDS [HARNESS...]]}" && pwd)
 seconds=${2:-20}
