@@ -158,7 +158,7 @@ template <bool DoubleTiles>
     return slot;
 }
 
-uint8_t* at_x(line_codes* c, int32_t x) { return c->code + x + MARGIN; }
+uint8_t* at_x(line_codes* c, int32_t x) { return c->code + (x + MARGIN); }
 
 // A name of a plane or window row; a row never passes the end of video RAM
 // (it starts at a multiple of its own length).
