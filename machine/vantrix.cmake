@@ -26,9 +26,10 @@ add_library(vantrix SHARED
   exports/points.cpp
   exports/registers.cpp
   exports/memory.cpp
-  exports/screenshot.cpp)
+  exports/screenshot.cpp
+  exports/cart_view.cpp)
 target_include_directories(vantrix PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(vantrix PRIVATE vantrix_host)
+target_link_libraries(vantrix PRIVATE vantrix_host ${CMAKE_DL_LIBS})
 set(VANTRIX_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix.map)
 # The disassembler's export lives in a static library: pull it in by name.
 target_link_options(vantrix PRIVATE

@@ -77,7 +77,7 @@ struct point_list {
         const int32_t found = find(address);
         if (found < 0)
             return -1;
-        std::lock_guard<std::mutex> guard(frame_lock);
+        frame_lock_hold guard;
         return remove(found) ? found : -1;
     }
     const Record* at(int32_t index) const
@@ -122,7 +122,7 @@ extern "C" int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t brea
 {
     cancel_run_to();
     const uint32_t key = address & EVEN_ADDRESS;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     break_list list = breaks();
     const int32_t i = list.find_or_add(key);
     if (i < 0)
@@ -147,7 +147,7 @@ extern "C" void ClearAllBreakPoint(void)
     cancel_run_to();
     if (!break_points)
         return;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     std::free(break_points);
     break_points = nullptr;
 }
@@ -170,7 +170,7 @@ extern "C" int32_t SetWatchPoint(uint32_t address, uint8_t op_mode, uint32_t ena
     cancel_run_to();
     if (!(op_mode & WATCH_KINDS))
         return -1;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     watch_list list = watches();
     const int32_t i = list.find_or_add(address);
     if (i < 0)
