@@ -2,7 +2,10 @@
 // replaced whole under frame_lock on every change, so that a frame (which
 // holds the same lock) never sees a half-built list. The searches and Get
 // functions read without the lock; they belong to the thread that changes
-// the lists, the only writer of the pointers.
+// the lists, the only writer of the pointers (the emulation thread while a
+// callback changes them). The lock is re-entrant: a callback, inside a frame
+// that holds it, may change the lists; the execute loop and the bus keep no
+// record pointer across a report.
 #include "core.h"
 #include "frame_thread.h"
 

@@ -99,7 +99,7 @@ void callback_log::record(int32_t code, uint32_t pc)
 {
     std::lock_guard<std::mutex> guard(lock);
     seen.push_back(code);
-    pcs.push_back(pc);
+    report_pcs.push_back(pc);
     arrived.notify_all();
 }
 
@@ -108,7 +108,7 @@ bool callback_log::wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseco
     std::unique_lock<std::mutex> held(lock);
     const bool found = arrived.wait_for(held, limit, [&] {
         for (size_t i = 0; i < seen.size(); ++i)
-            if (seen[i] == code && pcs[i] == pc)
+            if (seen[i] == code && report_pcs[i] == pc)
                 return true;
         return false;
     });
@@ -137,11 +137,17 @@ std::vector<int32_t> callback_log::codes()
     return seen;
 }
 
+std::vector<uint32_t> callback_log::pcs()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return report_pcs;
+}
+
 void callback_log::clear()
 {
     std::lock_guard<std::mutex> guard(lock);
     seen.clear();
-    pcs.clear();
+    report_pcs.clear();
 }
 
 callback_log core_test::log;
