@@ -84,6 +84,8 @@ void between_frames(std::unique_lock<std::recursive_mutex>& held)
     held.lock();
 }
 
+bool stop_not_asked() { return frame_thread_running.load(std::memory_order_acquire) != 0; }
+
 void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_COUNT],
                 std::unique_lock<std::recursive_mutex>& held)
 {
@@ -91,11 +93,14 @@ void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_C
     // also holds.
     std::copy(pads, pads + MD_PAD_COUNT, m->pad_state);
     const frame_sound sound = frame_block();
-    while (sound_pacing_test() == SOUND_BEHIND) {
+    // A stop asked for ends the turn at the next frame's end, not the run's.
+    while (stop_not_asked() && sound_pacing_test() == SOUND_BEHIND) {
         md_run_frame(m, nullptr, &sound);
         sound_write_segment(sound.left, sound.right);
         between_frames(held);
     }
+    if (!stop_not_asked())
+        return;
     const screen_bitmap bitmap = video_lock(video);
     if (!bitmap.pixels)
         return;  // no frame this turn

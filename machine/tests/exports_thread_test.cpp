@@ -151,14 +151,16 @@ TEST_F(exports_threads, cartridge_reads_race_loads_safely)
 
 // A callback that makes frames slower than the sound plays them keeps the
 // emulation thread in a run of catch-up frames; an export still gets the
-// frame lock between two frames. Counted in reports (one each pass of the
+// frame lock between two frames, and a stop ends the run. Counted in reports (one each pass of the
 // program's loop), not in time: the export waits for the frame under way,
 // not for the run.
 constexpr int64_t CYCLES_PER_FRAME = 127833;
 constexpr int64_t LOOP_CYCLES = 54;  // addq.l 8, move.b to abs.l 20, move.b from abs.l 16, bra.s 10
 constexpr int64_t REPORTS_PER_FRAME = CYCLES_PER_FRAME / LOOP_CYCLES;
-// 25 ms a frame, while a frame's sound segment plays for 16.7 ms.
-constexpr std::chrono::nanoseconds REPORT_PACE = std::chrono::nanoseconds(25ms) / REPORTS_PER_FRAME;
+// 20 ms a frame, while a frame's sound segment plays for 16.7 ms.
+constexpr std::chrono::nanoseconds REPORT_PACE = std::chrono::nanoseconds(20ms) / REPORTS_PER_FRAME;
+// Long enough for the sound output to fall well behind.
+constexpr int64_t RUN_BEFORE_CALL = 12 * REPORTS_PER_FRAME;
 
 TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
 {
@@ -173,6 +175,12 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
         {"GetScreenShot", [&] { EXPECT_EQ(core.GetScreenShot("/dev/null"), 1); }},
         {"ResetKESTROM", [&] { core.ResetKESTROM(); }},
         {"LoadROM", [&] { EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1); }},
+        // The stop ends the run of frames too; the core starts again for the rest.
+        {"DestroyKESTROM",
+         [&] {
+             EXPECT_EQ(core.DestroyKESTROM(), 1);
+             EXPECT_EQ(core.InitKESTROM(callback), 1);
+         }},
     };
     for (const auto& c : calls) {
         SCOPED_TRACE(c.name);
@@ -191,9 +199,9 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
         ASSERT_GE(core.SetBreakPoint(PROGRAM_READ, BREAK_AUTO_SAVE, 0, 1), 0);
         ASSERT_EQ(core.RunKESTROM(), 1);
         const auto limit = std::chrono::steady_clock::now() + 10s;
-        while (reports.load() < 3 * REPORTS_PER_FRAME && std::chrono::steady_clock::now() < limit)
+        while (reports.load() < RUN_BEFORE_CALL && std::chrono::steady_clock::now() < limit)
             std::this_thread::sleep_for(1ms);
-        ASSERT_GE(reports.load(), 3 * REPORTS_PER_FRAME) << "the program runs";
+        ASSERT_GE(reports.load(), RUN_BEFORE_CALL) << "the program runs";
         const int64_t before = reports.load();
         c.call();
         const int64_t waited = reports.load() - before;
