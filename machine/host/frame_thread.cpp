@@ -25,8 +25,10 @@ namespace {
 
 // Exports that are waiting for frame_lock.
 std::atomic<uint32_t> exports_waiting{0};
-// Work deferred to the end of the frame under way; emulation thread only.
-std::vector<std::function<void()>> deferred;
+// Work deferred to the end of the frame under way. The emulation thread's
+// own: a process that ends while the thread still runs destroys the
+// library's globals before the library's exit has stopped the thread.
+thread_local std::vector<std::function<void()>> deferred;
 
 // A segment lasts 16.7 ms; waiting a millisecond for the next one keeps the
 // pace without spinning a processor core.
@@ -57,7 +59,6 @@ int frame_thread_proc(void* start)
     std::shared_ptr<thread_control> c = std::move(*static_cast<std::shared_ptr<thread_control>*>(start));
     delete static_cast<std::shared_ptr<thread_control>*>(start);
     on_frame_thread = true;
-    deferred.clear();
     while (c->keep_running.load(std::memory_order_acquire))
         frame_thread_step();
     std::lock_guard<std::mutex> guard(c->ended_lock);

@@ -76,6 +76,25 @@ vantrix_api load_api()
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// The interface lets these exports read the machine, and write the palette
+// and the VDP registers, while a frame runs, without a lock: such a read may
+// see a frame half done, such a write lands wherever the frame is. The
+// ThreadSanitizer run of the export tests checks everything else.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:GetCPURegister\n"
+           "race:GetVDPPalette\n"
+           "race:GetVDPRegister\n"
+           "race:ReadAllVSRAM\n"
+           "race:ReadVDPRAM\n"
+           "race:ReadWRAM\n"
+           "race:GetFMRegister\n"
+           "race:SetVDPPlette\n"
+           "race:SetVDPRegister\n";
+}
+#endif
+
 void wait_for_frames_to_end()
 {
     // The screen shot takes the frame lock, which the emulation thread holds

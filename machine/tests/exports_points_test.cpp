@@ -103,13 +103,17 @@ TEST_F(exports_break_points, changes_cancel_the_run_to_address)
             return;
         ASSERT_EQ(c.SetLocalBreakPoint(PROGRAM_BRANCH), 1);
         t.change();
-        ASSERT_EQ(c.RunKESTROM(), 1);
-        const auto limit = std::chrono::steady_clock::now() + 10s;
-        while (registers().data_reg[0] < 3 && !c.IsCPUHalted() && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(1ms);
-        EXPECT_GE(registers().data_reg[0], 3u) << "the loop passed the cancelled address";
-        c.OnlyPauseKESTROM();
-        wait_for_frames_to_end();
+        // Progress is read while halted (reads of a running 68000 race its
+        // frame); a stop at the address would be a report.
+        uint32_t d0 = 0;
+        for (int attempt = 0; attempt < 100 && d0 < 3 && log.codes().empty(); ++attempt) {
+            ASSERT_EQ(c.RunKESTROM(), 1);
+            std::this_thread::sleep_for(20ms);
+            c.OnlyPauseKESTROM();
+            wait_for_frames_to_end();
+            d0 = registers().data_reg[0];
+        }
+        EXPECT_GE(d0, 3u) << "the loop passed the cancelled address";
         EXPECT_TRUE(log.codes().empty());
         c.ClearAllBreakPoint();
         c.DeleteWatchPoint(UNUSED_RAM);

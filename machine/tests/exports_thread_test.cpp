@@ -117,7 +117,11 @@ TEST_F(exports_threads, cartridge_reads_race_loads_safely)
     constexpr size_t IMAGE_BYTES = 4 << 20;
     constexpr int LOADS = 200;
     constexpr int READERS = 4;
-    constexpr int32_t READ_BYTES = 16;
+    constexpr int32_t READ_BYTES = 0x10000;  // long copies: a wide window for a load to strike
+    // The readers start on a loaded image of the pattern, not on the cartridge
+    // an earlier test left.
+    std::vector<uint8_t> image(IMAGE_BYTES, 0xFF);
+    ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
     std::atomic<bool> loading{true};
     std::atomic<int> torn{0};
     std::vector<std::thread> readers;
@@ -125,17 +129,18 @@ TEST_F(exports_threads, cartridge_reads_race_loads_safely)
         readers.emplace_back([&, r] {
             std::mt19937 random(static_cast<uint32_t>(r));
             std::uniform_int_distribution<uint32_t> at(0, (IMAGE_BYTES - READ_BYTES) / 2);
+            std::vector<uint8_t> bytes(READ_BYTES);
             while (loading.load()) {
                 const uint32_t address = 2 * at(random);
-                uint8_t bytes[READ_BYTES];
-                if (core.ReadCardROM(bytes, static_cast<int32_t>(address), READ_BYTES) == READ_BYTES &&
-                    std::count(bytes, bytes + READ_BYTES, bytes[0]) != READ_BYTES)
+                if (core.ReadCardROM(bytes.data(), static_cast<int32_t>(address), READ_BYTES) == READ_BYTES &&
+                    std::count(bytes.begin(), bytes.end(), bytes[0]) != READ_BYTES)
                     ++torn;
+                // The disassembler keeps its work in globals: one caller at a time.
                 char text[VANTRIX_DASM_TEXT_SIZE];
-                core.m68k_disassemble(text, address);
+                if (r == 0)
+                    core.m68k_disassemble(text, address);
             }
         });
-    std::vector<uint8_t> image(IMAGE_BYTES);
     for (int i = 0; i < LOADS; ++i) {
         std::fill(image.begin(), image.end(), static_cast<uint8_t>(i + 1));
         EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
