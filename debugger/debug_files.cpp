@@ -2,8 +2,7 @@
 
 #include "report_text.h"
 
-#include <QSaveFile>
-#include <QString>
+#include "fileio.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -17,7 +16,10 @@ debug_log::~debug_log()
 void debug_log::open(const std::string& path)
 {
     close();
-    file_ = std::fopen(path.c_str(), "wb");
+    fileio::result outcome;
+    const int fd = fileio::open_log(path, outcome);
+    if (fd >= 0 && !(file_ = fdopen(fd, "wb")))
+        ::close(fd);
 }
 
 void debug_log::write(const std::string& text)
@@ -38,15 +40,8 @@ void debug_log::close()
 
 int write_text_file_safely(const std::string& path, const std::string& text)
 {
-    QSaveFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::WriteOnly))
-        return 0;
     const std::string out = with_crlf(text);
-    if (file.write(out.data(), static_cast<qint64>(out.size())) != static_cast<qint64>(out.size())) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    return fileio::write_file(path, out.data(), out.size()) ? 1 : 0;
 }
 
 std::string reserve_snap_name(const std::string& dir, unsigned seed)

@@ -6,7 +6,8 @@
 #include <string>
 
 // The debug log "DebugInfo.txt": emptied at open; a log that cannot be
-// created is simply not written.
+// created, or whose name is taken by a directory, FIFO or device, is simply
+// not written.
 class debug_log {
 public:
     ~debug_log();

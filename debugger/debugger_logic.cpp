@@ -1,6 +1,8 @@
 #include "debugger_logic.h"
 #include "report_text.h"
 
+#include "fileio.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -233,14 +235,8 @@ void debugger_logic::load()
 
 void debugger_logic::load_file(const std::string& path)
 {
-    std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> image;
-    bool ok = static_cast<bool>(in);
-    if (ok) {
-        image.assign(std::istreambuf_iterator<char>(in), {});
-        ok = !in.bad() && image.size() <= static_cast<size_t>(std::numeric_limits<int32_t>::max());
-    }
-    if (!ok) {
+    if (!fileio::read_file(path, ROM_MAX_BYTES, image)) {
         view_.message("File cann't open or file create error!", box_icon::question);
         return;
     }
@@ -298,6 +294,10 @@ void debugger_logic::bug_report()
     std::string path;
     if (!view_.choose_report_file(path))
         return;
+    if (!fileio::check_outputs({rom_path_}, {path})) {
+        view_.message("Cannot write the bug report " + path, box_icon::stop);  // it would replace the ROM
+        return;
+    }
     cpu_register_block block{};
     core_.GetCPURegister(&block);
     std::vector<uint8_t> wram(WRAM_SIZE, 0);

@@ -22,6 +22,9 @@ constexpr int HISTORY_ROWS = 129;
 constexpr uint32_t ALL_LAYERS = 0xFF;
 constexpr int MARQUEE_LENGTH = 79;
 constexpr int MARQUEE_WINDOW = 32;
+// A ROM image fills at most the console's cartridge space, 0x000000-0x9FFFFF;
+// a larger file, or one that is no regular file, is refused unread.
+constexpr uint64_t ROM_MAX_BYTES = 0xA00000;
 
 class debugger_logic {
 public:

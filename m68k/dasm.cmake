@@ -9,7 +9,7 @@ target_include_directories(m68k_dasm PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(m68k_dasm_tool ${CMAKE_CURRENT_LIST_DIR}/dasm_main.cpp)
 set_target_properties(m68k_dasm_tool PROPERTIES OUTPUT_NAME m68k_dasm)
-target_link_libraries(m68k_dasm_tool PRIVATE m68k_dasm)
+target_link_libraries(m68k_dasm_tool PRIVATE m68k_dasm fileio)
 
 find_program(M68K_OBJDUMP m68k-linux-gnu-objdump)
 if(NOT M68K_OBJDUMP)
@@ -25,12 +25,13 @@ add_executable(m68k_dasm_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_all_opcodes_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_objdump_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_main_test.cpp)
-target_link_libraries(m68k_dasm_tests PRIVATE m68k_dasm GTest::gtest_main)
+target_link_libraries(m68k_dasm_tests PRIVATE m68k_dasm fileio_test_support GTest::gtest_main)
 target_compile_definitions(m68k_dasm_tests PRIVATE
   DASM_OBJDUMP="${M68K_OBJDUMP}"
   DASM_PROGRAM="$<TARGET_FILE:m68k_dasm_tool>")
 add_dependencies(m68k_dasm_tests m68k_dasm_tool)
-gtest_discover_tests(m68k_dasm_tests)
+# A FIFO that hangs the program must fail its test, not stall the run.
+gtest_discover_tests(m68k_dasm_tests PROPERTIES TIMEOUT 300)
 
 # The table build under concurrent first use; also run under ThreadSanitizer.
 add_executable(m68k_dasm_thread_tests ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_thread_test.cpp)

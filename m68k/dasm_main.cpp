@@ -5,12 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "dasm.h"
+#include "fileio.h"
 
 namespace {
 
@@ -50,23 +49,13 @@ bool parse_address(const char *text, uint32_t &address)
     return true;
 }
 
+// A larger image, or one that is no regular file, is refused unread.
 bool read_image(const char *path)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        std::fprintf(stderr, "m68k_dasm: cannot open %s: %s\n", path, std::strerror(errno));
-        return false;
-    }
-    dasm_image.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad()) {
-        std::fprintf(stderr, "m68k_dasm: cannot read %s\n", path);
-        return false;
-    }
-    if (dasm_image.size() > DASM_IMAGE_MAX) {
-        std::fprintf(stderr, "m68k_dasm: %s is larger than the 68000's 16 MB address space\n", path);
-        return false;
-    }
-    return true;
+    const fileio::result read = fileio::read_file(path, DASM_IMAGE_MAX, dasm_image);
+    if (!read)
+        std::fprintf(stderr, "m68k_dasm: %s\n", read.message.c_str());
+    return read.ok;
 }
 
 } // namespace

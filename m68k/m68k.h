@@ -36,7 +36,7 @@ struct m68k_cpu_state {
     uint32_t irq_mask;            // 0-7
     uint32_t irq_level;           // level the machine asserts during a raise
     uint32_t stop_latch;          // set by STOP, cleared by exceptions and reset
-    int32_t owed_cycles;          // trap cycles taken off at the slice's end
+    int32_t owed_cycles;          // trap cycles the next slice pays if this one ends by a halt
 };
 
 // The core's data is internal to whatever links it: hidden, so that even
@@ -102,6 +102,11 @@ using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
 [[gnu::visibility("hidden")]] extern std::atomic<debug_callback_fn> debug_callback;
 // Replaced whole under the frame lock, which the execute loop also holds.
 [[gnu::visibility("hidden")]] extern break_point_list* break_points;
+
+// Every call of debug_callback is followed by this: the callback may have
+// set break points, a run-to address or watch points, which the execute
+// loop and the direct memory map then take up at once.
+void m68k_debugger_returned();
 
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);

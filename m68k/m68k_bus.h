@@ -27,6 +27,25 @@ uint32_t md_read_long(uint32_t address);
 // The core calls this only with a non-null machine.
 void md_write_word(md_machine* machine, uint32_t address, uint16_t value);
 
+// The direct memory map: one entry per 64 KB page of the 24-bit space. A
+// non-null entry is host memory holding the page as host-order 16-bit words
+// (the console's byte at a is entry[(a & 0xFFFF) ^ 1]) that the core may
+// read or write without a bus call, because the bus would do nothing else
+// there: no log, no watch point, no side effect. Word accesses use it only at
+// even addresses. Reads and writes have a map each; the core defines them,
+// the bus fills them.
+constexpr uint32_t M68K_MAP_PAGES = 256;
+constexpr uint32_t M68K_MAP_PAGE_SHIFT = 16;
+constexpr uint32_t M68K_MAP_OFFSET_MASK = 0xFFFF;
+[[gnu::visibility("hidden")]] extern uint8_t* m68k_read_map[M68K_MAP_PAGES];
+[[gnu::visibility("hidden")]] extern uint8_t* m68k_write_map[M68K_MAP_PAGES];
+
+// Rebuilds both maps from md_current and what the bus must see; empties them
+// while md_current is null. The bus calls it whenever either changes; the
+// core calls it after every debugger callback, which may have set watch
+// points.
+void md_refresh_memory_map();
+
 // The VDP data port read, which advances the VDP's access address; the
 // opcode fetch uses it for words at 0xC00000-0xC00003.
 uint16_t vdp_read_data(vdp_state* vdp);

@@ -8,6 +8,8 @@
 #include <limits>
 
 m68k_cpu_state m68k_state;
+uint8_t* m68k_read_map[M68K_MAP_PAGES];
+uint8_t* m68k_write_map[M68K_MAP_PAGES];
 
 std::atomic<uint8_t> debug_state{DEBUG_RUNNING};
 std::atomic<uint32_t> local_break_point{M68K_NO_BREAK};
@@ -34,8 +36,10 @@ void report(int32_t code)
 {
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (callback)
+    if (callback) {
         callback(code, 0);
+        m68k_debugger_returned();
+    }
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
@@ -131,18 +135,26 @@ turn_action turn(uint8_t state)
     }
 }
 
+// Whether the break test can fire: a run-to address or a break-point list.
+// Worked out when the slice starts and again whenever the debugger may have
+// changed either (after every turn that had something to do and after every
+// callback), so that with the debugger idle the loop's test per instruction
+// is one load of debug_state and one of this word.
+uint32_t break_test_armed = 0;
+
+void arm_break_test()
+{
+    break_test_armed = local_break_point.load(std::memory_order_relaxed) != M68K_NO_BREAK || break_points;
+}
+
 // Whether this turn needs the slow path: a request, or a break test that
-// may fire. With no request, no run-to address and no break points (the
-// debugger idle) it is one branch; the plain scan stays inline, counting
-// and reporting do not.
+// fires. The plain scan stays inline, counting and reporting do not.
 [[gnu::always_inline]] inline bool turn_needed(uint8_t state, uint32_t pc)
 {
-    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
-    break_point_list* const list = break_points;
-    if (!((state & TURN_BITS) | (run_to ^ M68K_NO_BREAK) | reinterpret_cast<uintptr_t>(list))) [[likely]]
-        return false;
     if (state & TURN_BITS)
         return true;
+    const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
+    break_point_list* const list = break_points;
     if (run_to != M68K_NO_BREAK && same_address(run_to, pc))
         return true;
     return list && find_break_point(pc);
@@ -159,10 +171,14 @@ turn_action turn(uint8_t state)
            md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
 }
 
-// The opcode word at a (masked): two byte reads, so that the read watch
+// The opcode word at a (masked): from the direct map where it holds the page
+// (the VDP ports never are), else two byte reads, so that the read watch
 // points see opcode bytes. For an even a, a + 1 stays inside the 24 bits.
 [[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t a)
 {
+    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (!m) [[unlikely]]
         return 0;
@@ -191,6 +207,12 @@ int32_t clamp32(int64_t v)
 
 }  // namespace
 
+void m68k_debugger_returned()
+{
+    arm_break_test();
+    md_refresh_memory_map();
+}
+
 uint32_t m68k_fetch_word(uint32_t a)
 {
     a &= M68K_ADDRESS_MASK;
@@ -216,16 +238,22 @@ int32_t m68k_run_slice(int32_t budget)
     const int64_t shift = std::max<int64_t>(CYCLES_FLOOR - start, 0);
     s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
+    arm_break_test();
     do {
         const uint8_t state = debug_state.load(std::memory_order_acquire);
-        if (turn_needed(state, s.pc) && turn(state) == turn_action::stop) {
-            s.cycles_left = 0;
-            return budget;
+        if ((state & TURN_BITS) | break_test_armed) [[unlikely]] {
+            const bool stop = turn_needed(state, s.pc) && turn(state) == turn_action::stop;
+            arm_break_test();
+            if (stop) {
+                s.cycles_left = 0;
+                return budget;
+            }
         }
         // The turn may have called the debugger, which may move the pc.
         execute_one(s.pc);
     } while (s.cycles_left > 0);
-    const int64_t left = static_cast<int64_t>(s.cycles_left) - s.owed_cycles - shift;
+    // The trap cycles of this slice are already in cycles_left.
+    const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;
     s.owed_cycles = 0;
     s.cycles_left = clamp32(left);
     return clamp32(static_cast<int64_t>(budget) - left);

@@ -15,8 +15,11 @@
 //   words its handler has read, not the address of the instruction.
 // - Line 1010 and line 1111 cost 4 cycles, not 34; a CHK that traps costs 40
 //   without the effective-address time.
-// - Trap cycles (TRAP, TRAPV, CHK, zero divide, interrupts) are owed and taken
-//   off when the slice ends, so a trap does not shorten its slice.
+// - Trap cycles (TRAP, TRAPV, CHK, zero divide, interrupts) count against the
+//   running slice as they are taken, so a handler that traps again (a damaged
+//   vector pointing at the trapping instruction) still ends its slice. They
+//   are also kept as owed until the slice ends: a slice that ends by a halt
+//   returns its whole budget and the next slice pays them.
 // - There is no reset exception, bus error, trace exception or spurious
 //   interrupt; TRAP #n and the autovectors are never reported.
 // - An interrupt the mask refuses when it is raised is lost, not kept
@@ -95,10 +98,11 @@ void double_fault()
         return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ADDRESS_ERROR), 0);
+    m68k_debugger_returned();
 }
 
-// The entry sequence. owe: the cycles go to owed_cycles (traps) instead of
-// being taken off the running slice at once.
+// The entry sequence. The cycles are taken off the running slice at once;
+// owe: they are also owed (traps), for a slice that ends by a halt.
 void entry(uint32_t vector, bool owe)
 {
     m68k_cpu_state& s = m68k_state;
@@ -107,10 +111,9 @@ void entry(uint32_t vector, bool owe)
     s.stop_latch = 0;
     s.flag_t1 = 0;
     s.flag_t0 = 0;
+    s.cycles_left -= exception_cycles[vector];
     if (owe)
         s.owed_cycles += exception_cycles[vector];
-    else
-        s.cycles_left -= exception_cycles[vector];
     if (s.flag_s != 1) {
         s.stack_ptr_bank[bank_index(s.flag_s, s.flag_m)] = s.addr_reg[7];
         s.flag_s = 1;
@@ -135,7 +138,9 @@ int m68k_report_exception(uint32_t vector)
         return 1;
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    return callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0) != 0;
+    const int32_t answer = callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0);
+    m68k_debugger_returned();
+    return answer != 0;
 }
 
 void m68k_raise_exception(uint32_t vector)

@@ -20,6 +20,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <utility>
 
 using m68k_handler = void (*)();
@@ -119,36 +120,96 @@ template <int S>
 
 constexpr uint32_t M68K_ADDRESS_MASK = 0xFFFFFF;
 
-[[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
+// The direct map's pages hold host-order words, which a little-endian host
+// reads as the console's big-endian word in one load.
+static_assert(std::endian::native == std::endian::little, "the direct memory map needs a little-endian host");
+
+[[gnu::always_inline]] inline uint32_t m68k_map_word(const uint8_t* page, uint32_t a)
 {
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    return m ? md_read_byte(m, a & M68K_ADDRESS_MASK) : 0;
+    uint16_t w;
+    std::memcpy(&w, page + (a & M68K_MAP_OFFSET_MASK), sizeof w);
+    return w;
 }
 
-[[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a) { return md_read_word(a & M68K_ADDRESS_MASK); }
+[[gnu::always_inline]] inline void m68k_map_store_word(uint8_t* page, uint32_t a, uint32_t v)
+{
+    const uint16_t w = static_cast<uint16_t>(v);
+    std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &w, sizeof w);
+}
 
+[[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
+{
+    a &= M68K_ADDRESS_MASK;
+    if (const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]]
+        return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    return m ? md_read_byte(m, a) : 0;
+}
+
+[[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a)
+{
+    a &= M68K_ADDRESS_MASK;
+    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
+    return md_read_word(a);
+}
+
+// Whether a long at a (masked) lies in one mapped page at an even address.
+[[gnu::always_inline]] inline bool m68k_map_long_fits(const uint8_t* page, uint32_t a)
+{
+    return page && !(a & 1) && (a & M68K_MAP_OFFSET_MASK) != M68K_MAP_OFFSET_MASK - 1;
+}
+
+// A long is two words, the high one first; in a page, the second host word
+// of the pair is the console's low word.
 [[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
 {
+    a &= M68K_ADDRESS_MASK;
+    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (m68k_map_long_fits(page, a)) [[likely]] {
+        uint32_t v;
+        std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
+        return std::rotl(v, 16);
+    }
     uint32_t high = m68k_read_16(a);
     return (high << 16) | m68k_read_16(a + 2);
 }
 
 [[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
 {
+    a &= M68K_ADDRESS_MASK;
+    if (uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]] {
+        page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
+        return;
+    }
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (m)
-        md_write_byte(m, a & M68K_ADDRESS_MASK, static_cast<uint8_t>(v));
+        md_write_byte(m, a, static_cast<uint8_t>(v));
 }
 
 [[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
 {
+    a &= M68K_ADDRESS_MASK;
+    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (page && !(a & 1)) [[likely]] {
+        m68k_map_store_word(page, a, v);
+        return;
+    }
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (m)
-        md_write_word(m, a & M68K_ADDRESS_MASK, static_cast<uint16_t>(v));
+        md_write_word(m, a, static_cast<uint16_t>(v));
 }
 
 [[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
 {
+    a &= M68K_ADDRESS_MASK;
+    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    if (m68k_map_long_fits(page, a)) [[likely]] {
+        const uint32_t host = std::rotl(v, 16);
+        std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
+        return;
+    }
     m68k_write_16(a, v >> 16);
     m68k_write_16(a + 2, v & 0xFFFF);
 }

@@ -10,6 +10,9 @@
 #include "md_watch.h"
 #include "psg.h"
 
+#include <algorithm>
+#include <iterator>
+
 std::atomic<md_machine*> md_current{nullptr};
 
 namespace {
@@ -129,7 +132,39 @@ constexpr io_write_range io_writes[] = {
     {0xA10005, 0xA10005, write_pad2_th},
 };
 
+constexpr uint32_t PAGE_SIZE = 1u << M68K_MAP_PAGE_SHIFT;
+constexpr uint32_t WORK_RAM_FIRST_PAGE = WORK_RAM_START >> M68K_MAP_PAGE_SHIFT;
+
+bool page_meets_save_ram(const md_machine* m, uint32_t start)
+{
+    return m->save_ram && m->save_ram_start < start + PAGE_SIZE &&
+           start < m->save_ram_start + m->save_ram_length;
+}
+
 }  // namespace
+
+// Cartridge pages the image (with its zero padding) fills whole are read
+// directly; work RAM (every
+// mirror) is read and written directly while no watch point is set. Pages
+// the save-RAM window touches, partial image pages and every I/O page go
+// through the byte map.
+void md_refresh_memory_map()
+{
+    std::fill(std::begin(m68k_read_map), std::end(m68k_read_map), nullptr);
+    std::fill(std::begin(m68k_write_map), std::end(m68k_write_map), nullptr);
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (!m)
+        return;
+    const uint32_t rom_bytes = m->rom ? static_cast<uint32_t>(std::max(m->rom_capacity, m->rom_length)) : 0;
+    for (uint32_t start = 0; start + PAGE_SIZE <= std::min(rom_bytes, MD_CART_SPACE_END); start += PAGE_SIZE)
+        if (!page_meets_save_ram(m, start))
+            m68k_read_map[start >> M68K_MAP_PAGE_SHIFT] = m->rom + start;
+    if (watching() || !m->work_ram)
+        return;
+    for (uint32_t page = WORK_RAM_FIRST_PAGE; page < M68K_MAP_PAGES; ++page)
+        if (!page_meets_save_ram(m, page << M68K_MAP_PAGE_SHIFT))
+            m68k_read_map[page] = m68k_write_map[page] = m->work_ram;
+}
 
 uint8_t md_read_byte(md_machine* m, uint32_t address)
 {

@@ -6,6 +6,7 @@
 #include "md_machine.h"
 #include "md_sound.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 namespace {
 
 constexpr uint8_t PAD_BYTE = 0xFF;  // fills an odd-length image to whole words
+constexpr size_t ROM_PAGE = 0x10000;  // a page of the 68000's direct memory map
 
 // The console byte at header offset `offset`, or -1 past the image.
 int header_byte(const md_machine* m, uint32_t offset)
@@ -98,6 +100,7 @@ int md_insert_cart(md_machine* m, uint8_t* image, int32_t length)
     delete[] m->rom;
     m->rom = image;
     m->rom_length = length;
+    m->rom_capacity = length;
     setup_save_ram(m);
     sound_chips_reset();
     return 0;
@@ -120,9 +123,11 @@ int md_load_cart(md_machine* m, const uint8_t* data, int32_t size)
     if (size < 0 || size == INT32_MAX || (size > 0 && !data))
         return 0;
     const size_t n = (static_cast<size_t>(size) + 1) & ~static_cast<size_t>(1);
+    // Zeros after the image, to a whole page: the bus reads 0 there too.
+    const size_t capacity = (n + ROM_PAGE - 1) & ~(ROM_PAGE - 1);
     uint8_t* copy = nullptr;
     if (n) {
-        copy = new (std::nothrow) uint8_t[n];
+        copy = new (std::nothrow) uint8_t[capacity]();
         if (!copy)
             return 0;
         std::memcpy(copy, data, static_cast<size_t>(size));
@@ -132,6 +137,8 @@ int md_load_cart(md_machine* m, const uint8_t* data, int32_t size)
     md_remove_cart(m);
     if (md_insert_cart(m, copy, static_cast<int32_t>(n)) != 0)
         delete[] copy;
+    else
+        m->rom_capacity = static_cast<int32_t>(std::min<size_t>(capacity, INT32_MAX));
     md_hard_reset(m);
     return 1;
 }

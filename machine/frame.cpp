@@ -4,6 +4,7 @@
 #include "md_frame.h"
 
 #include "m68k.h"
+#include "m68k_bus.h"
 #include "md_sound.h"
 #include "psg.h"
 #include "ym2612.h"
@@ -44,6 +45,7 @@ void frame_start(md_machine* m)
 {
     z80_load_state(&m->z80);
     md_current.store(m, std::memory_order_relaxed);
+    md_refresh_memory_map();
     m->cycles_done = 0;
     m->vdp_status_high = VDP_STATUS_HIGH_FRAME;
     if (m->vdp.regs[VDP_REG_MODE2] & MODE2_INTERLACE_TOGGLE)
@@ -144,6 +146,7 @@ int md_run_frame(md_machine* m, const screen_bitmap* bitmap, const frame_sound* 
         run_line(m, line);
     }
     md_current.store(nullptr, std::memory_order_relaxed);
+    md_refresh_memory_map();
     z80_save_state(&m->z80);
     return 0;
 }

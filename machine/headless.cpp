@@ -3,11 +3,13 @@
 //
 //   vantrix_headless ROM [--frames N] [--wram FILE] [--vram FILE] [--cram FILE]
 //                        [--wav FILE] [--picture FILE.bmp] [--pad1 HEX]
-#include "headless_files.h"
+#include "bmp_file.h"
+#include "fileio.h"
 #include "m68k.h"
 #include "md_frame.h"
 #include "md_machine.h"
 #include "md_sound.h"
+#include "wav_file.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -28,6 +30,7 @@ constexpr uint32_t SURFACE_BITS = 32;
 constexpr long DEFAULT_FRAMES = 60;
 constexpr long MAX_FRAMES = 1000000;
 constexpr size_t MAX_ROM_SIZE = MD_CART_SPACE_END;  // all of cartridge space
+static_assert(MD_SAMPLE_RATE == fileio::wav_rate);
 
 struct options {
     std::string rom;
@@ -104,17 +107,24 @@ bool parse(int argc, char** argv, options& o)
     return !o.rom.empty();
 }
 
+bool complain(const fileio::result& r)
+{
+    if (!r)
+        std::fprintf(stderr, "vantrix_headless: %s\n", r.message.c_str());
+    return r.ok;
+}
+
 bool load_rom(md_machine* m, const std::string& path)
 {
     std::vector<uint8_t> image;
-    std::string error;
-    if (!read_whole_file(path, &image, &error)) {
-        std::fprintf(stderr, "vantrix_headless: cannot read ROM %s: %s\n", path.c_str(), error.c_str());
+    const fileio::result read = fileio::read_file(path, MAX_ROM_SIZE, image);
+    if (!read) {
+        std::fprintf(stderr, "vantrix_headless: cannot read ROM %s\n", read.message.c_str());
         return false;
     }
-    if (image.empty() || image.size() > MAX_ROM_SIZE) {
-        std::fprintf(stderr, "vantrix_headless: %s is not a ROM image (%zu bytes; 1 to %zu expected)\n",
-                     path.c_str(), image.size(), MAX_ROM_SIZE);
+    if (image.empty()) {
+        std::fprintf(stderr, "vantrix_headless: %s is not a ROM image (0 bytes; 1 to %zu expected)\n",
+                     path.c_str(), MAX_ROM_SIZE);
         return false;
     }
     if (!md_load_cart(m, image.data(), static_cast<int32_t>(image.size()))) {
@@ -124,32 +134,27 @@ bool load_rom(md_machine* m, const std::string& path)
     return true;
 }
 
-bool write_or_complain(bool ok, const std::string& path)
+// No output may replace the ROM or another output of the same run.
+bool check_paths(const options& o)
 {
-    if (!ok)
-        std::fprintf(stderr, "vantrix_headless: cannot write %s\n", path.c_str());
-    return ok;
+    return complain(fileio::check_outputs({o.rom}, {o.wram, o.vram, o.cram, o.wav, o.picture}));
 }
 
-bool write_outputs(const md_machine* m, const options& o, const std::vector<int16_t>& sound,
-                   const std::vector<uint32_t>& surface)
+bool write_memory(const std::string& path, const uint8_t* data, size_t size)
 {
-    bool ok = true;
-    if (!o.wram.empty()) {
-        std::vector<uint8_t> wram(m->work_ram, m->work_ram + MD_WORK_RAM_SIZE);
-        md_swap_bytes(wram.data(), static_cast<int32_t>(wram.size()));
-        ok &= write_or_complain(write_whole_file(o.wram, wram.data(), wram.size()), o.wram);
-    }
-    if (!o.vram.empty())
-        ok &= write_or_complain(write_whole_file(o.vram, m->vdp.vram, VDP_VRAM_SIZE), o.vram);
-    if (!o.cram.empty())
-        ok &= write_or_complain(write_whole_file(o.cram, m->vdp.cram, VDP_CRAM_SIZE), o.cram);
-    if (!o.wav.empty())
-        ok &= write_or_complain(write_wav(o.wav, sound, MD_SAMPLE_RATE), o.wav);
+    return path.empty() || complain(fileio::write_file(path, data, size));
+}
+
+bool write_outputs(const md_machine* m, const options& o, const std::vector<uint32_t>& surface)
+{
+    std::vector<uint8_t> wram(m->work_ram, m->work_ram + MD_WORK_RAM_SIZE);
+    md_swap_bytes(wram.data(), static_cast<int32_t>(wram.size()));
+    bool ok = write_memory(o.wram, wram.data(), wram.size());
+    ok &= write_memory(o.vram, m->vdp.vram, VDP_VRAM_SIZE);
+    ok &= write_memory(o.cram, m->vdp.cram, VDP_CRAM_SIZE);
     if (!o.picture.empty()) {
         const uint32_t* top_left = surface.data() + PICTURE_MARGIN * SURFACE_WIDTH + PICTURE_MARGIN;
-        ok &= write_or_complain(write_bmp(o.picture, top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH),
-                                o.picture);
+        ok &= complain(fileio::write_bmp(o.picture, top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH));
     }
     return ok;
 }
@@ -177,6 +182,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vantrix_headless: out of memory\n");
         return 1;
     }
+    if (!check_paths(o))
+        return 1;
     sound_chips_init();
     if (!load_rom(m, o.rom))
         return 1;
@@ -184,22 +191,22 @@ int main(int argc, char** argv)
         m->pad_state[0] = o.pad1;
     debug_state.store(DEBUG_RUN_REQUEST, std::memory_order_relaxed);
 
+    // The sound goes to its file frame by frame.
+    fileio::wav_output wav;
+    if (!o.wav.empty() && !complain(fileio::wav_begin(wav, o.wav)))
+        return 1;
     std::vector<uint32_t> surface(SURFACE_WIDTH * SURFACE_HEIGHT);
     const screen_bitmap bitmap{reinterpret_cast<uint8_t*>(surface.data()), SURFACE_WIDTH, SURFACE_HEIGHT,
                                SURFACE_WIDTH * 4, SURFACE_BITS};
     const frame_sound block{sound_left, sound_right, MD_SAMPLES_PER_FRAME};
-    std::vector<int16_t> sound;
-    if (!o.wav.empty())
-        sound.reserve(static_cast<size_t>(o.frames) * MD_SAMPLES_PER_FRAME * 2);
     for (long f = 0; f < o.frames; ++f) {
         md_run_frame(m, &bitmap, &block);
-        if (o.wav.empty())
-            continue;
-        for (uint32_t i = 0; i < MD_SAMPLES_PER_FRAME; ++i) {
-            sound.push_back(sound_left[i]);
-            sound.push_back(sound_right[i]);
-        }
+        if (!o.wav.empty())
+            fileio::wav_write_sides(wav, sound_left, sound_right, MD_SAMPLES_PER_FRAME);
     }
     std::printf("frames %ld pc 0x%06X\n", o.frames, m68k_state.pc & 0xFFFFFF);
-    return write_outputs(m, o, sound, surface) ? 0 : 1;
+    bool ok = write_outputs(m, o, surface);
+    if (!o.wav.empty())
+        ok &= complain(fileio::wav_finish(wav));
+    return ok ? 0 : 1;
 }

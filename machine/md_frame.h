@@ -21,8 +21,6 @@ constexpr uint32_t MD_VINT_LEVEL = 6;
 constexpr uint32_t MD_HINT_LEVEL = 4;
 constexpr uint32_t MD_SAMPLES_PER_FRAME = 368;
 constexpr uint32_t MD_SAMPLE_RATE = 22050;
-constexpr uint32_t MD_YM2612_CLOCK = 7520000;
-constexpr uint32_t MD_PSG_CLOCK = 3525000;
 
 // VDP status bits.
 constexpr uint8_t VDP_STATUS_HIGH_FRAME = 0x37;

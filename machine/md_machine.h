@@ -107,6 +107,10 @@ struct md_machine {
     uint8_t vdp_status_high;
     uint8_t vdp_status_low;
     uint32_t render_mode;        // 0 line renderer, 1 whole-frame renderer
+    // Bytes allocated at rom (>= rom_length): md_load_cart zero-pads the copy
+    // to whole pages of the 68000's direct memory map, whose last page then
+    // reads what the bus reads past the image.
+    int32_t rom_capacity;
 };
 
 // The one machine of the process; null before it is built.

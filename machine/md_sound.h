@@ -13,8 +13,9 @@ extern std::atomic<uint32_t> sound_enabled;
 extern int16_t* sound_left;
 extern int16_t* sound_right;
 
-// Clears the frame buffers, creates the YM2612 (7520000 Hz) and the PSG
-// (3525000 Hz) at 22050 Hz and enables sound.
+// Clears the frame buffers, creates the YM2612 and the PSG with the console's
+// clocks (ym2612_console_clock, psg_console_clock) at 22050 Hz and enables
+// sound.
 void sound_chips_init();
 // Silences both chips (a new cartridge must not inherit a hanging note);
 // nothing while sound is not enabled.

@@ -5,5 +5,5 @@ target_include_directories(psg PUBLIC ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_
 target_compile_features(psg PUBLIC cxx_std_20)
 
 add_executable(psg_tests ${CMAKE_CURRENT_LIST_DIR}/tests/psg_test.cpp)
-target_link_libraries(psg_tests PRIVATE psg GTest::gtest_main)
+target_link_libraries(psg_tests PRIVATE psg tone_pitch GTest::gtest_main)
 gtest_discover_tests(psg_tests)

@@ -8,6 +8,11 @@
 
 #include <cstdint>
 
+// The clock the console feeds its PSG: the Z80's clock, the 53693175 Hz
+// master clock divided by 15.
+constexpr int32_t psg_console_clock = 53693175 / 15;
+static_assert(psg_console_clock == 3579545);
+
 constexpr int psg_channel_count = 4;
 constexpr int32_t psg_sample_time = 0x10000;
 constexpr int32_t psg_noise_white = 0x12000;

@@ -38,8 +38,11 @@ void md_set_layer_control(md_machine* machine, uint32_t mask);
 // surface, or of an unknown depth, is left alone.
 void vdp_draw_line(vdp_state* vdp, const screen_bitmap* bitmap, int32_t line);
 
-// The line renderer's layer passes for the current line (vdp_draw_line sets
-// the output row, the palette and the sprite order first).
+// The line renderer's layer passes for the current line, each drawing its
+// layer straight into the output row (the caller sets the output row, the
+// palette and the sprite order first, as vdp_draw_line does).
+// vdp_draw_line draws what they draw in their order, the layers composed
+// first (render_compose.h).
 void vdp_draw_plane_b_low(vdp_state* vdp, int32_t line);
 void vdp_draw_plane_a_low(vdp_state* vdp, int32_t line);
 void vdp_draw_plane_b_high(vdp_state* vdp, int32_t line);

@@ -2,6 +2,7 @@
 // and registers as the frame reaches it.
 #include "render.h"
 
+#include "render_compose.h"
 #include "render_line_sprites.h"
 #include "vdp_draw.h"
 
@@ -9,24 +10,15 @@
 
 namespace {
 
-// The passes in their order; the line's sprites and each plane's cells are
-// read once for both of their passes (nothing between them changes the
-// memories).
-void draw_layers(vdp_state* v, int32_t line)
+// The line's sprites are found, its layers composed into codes, and the
+// codes converted to pixels.
+void draw_layers(vdp_state* v, int32_t line, const uint32_t* colours)
 {
     line_sprites sprites;
     vdp_order_line_sprites(v, line, &sprites);
-    plane_cells plane_b, plane_a;
-    vdp_read_plane_b(v, line, &plane_b);
-    vdp_read_plane_a(v, line, &plane_a);
-    vdp_draw_plane_solid(v, &plane_b);
-    vdp_draw_plane_low(v, &plane_a);
-    vdp_draw_window(v, line, 0);
-    vdp_draw_line_sprites(v, &sprites, 0);
-    vdp_draw_plane_high(v, &plane_b);
-    vdp_draw_plane_high(v, &plane_a);
-    vdp_draw_window(v, line, 1);
-    vdp_draw_line_sprites(v, &sprites, 1);
+    line_codes codes;
+    vdp_compose_line(v, line, &sprites, &codes);
+    vdp_convert_codes(v, &codes, colours);
 }
 
 // The colours depend only on colour RAM and the depth, which seldom change
@@ -36,20 +28,25 @@ struct converted_palette {
     bool valid;
     uint8_t cram[VDP_CRAM_SIZE];
     uint32_t colours[VDP_PALETTE_SIZE];
+    uint32_t code_colours[CODE_COLOURS];  // the colour of each composed code
 };
 
 thread_local converted_palette last_palette;
 
-void line_palette(const vdp_state* v, uint32_t bits_per_pixel)
+// The line's palette into the work field; the colours of the codes.
+const uint32_t* line_palette(const vdp_state* v, uint32_t bits_per_pixel)
 {
     converted_palette& p = last_palette;
     if (!p.valid || p.bits_per_pixel != bits_per_pixel || std::memcmp(p.cram, v->cram, sizeof p.cram) != 0) {
         std::memcpy(p.cram, v->cram, sizeof p.cram);
         vdp_convert_palette(p.cram, bits_per_pixel, p.colours);
+        for (uint32_t code = 0; code < CODE_COLOURS; ++code)
+            p.code_colours[code] = p.colours[code & CODE_ENTRY];
         p.bits_per_pixel = bits_per_pixel;
         p.valid = true;
     }
     std::memcpy(v->palette, p.colours, sizeof p.colours);
+    return p.code_colours;
 }
 
 }  // namespace
@@ -80,10 +77,10 @@ void vdp_draw_line(vdp_state* v, const screen_bitmap* bitmap, int32_t line)
     v->bytes_per_pixel = bytes;
     v->bits_per_pixel = bytes * 8;
     v->line_out = bitmap->pixels + static_cast<size_t>(line + MARGIN) * bitmap->pitch + MARGIN * bytes;
-    line_palette(v, bitmap->bits_per_pixel);
+    const uint32_t* colours = line_palette(v, bitmap->bits_per_pixel);
 
     if (v->regs[VDP_REG_MODE2] & MODE2_DISPLAY_ON)
-        draw_layers(v, line);
+        draw_layers(v, line, colours);
     else
         fill_pixels(v->line_out, PICTURE_WIDTH, bytes, 0);
     if (!wide_mode(v)) {

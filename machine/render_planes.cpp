@@ -2,6 +2,7 @@
 // than the picture is wide, so that horizontal scrolling leaves no gap.
 #include "render.h"
 
+#include "render_line_runs.h"
 #include "vdp_draw.h"
 #include "vdp_draw_cells.h"
 
@@ -63,13 +64,12 @@ void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
         *from = std::max(*from, w2 - 1);
 }
 
-// The names of one plane row's visible cells, from the extra cell (i = -1)
-// on, with the cells of priority listed apart for the high pass.
+// Where the plane row's visible cells lie, from the extra cell (i = -1) on;
+// plane A leaves out the window's cells.
 template <bool YieldsToWindow>
-void read_plane(const vdp_state* v, int32_t line, const plane_source& src, plane_cells* p)
+void find_plane_run(const vdp_state* v, int32_t line, const plane_source& src, plane_run* run)
 {
-    p->count = 0;
-    p->high_count = 0;
+    run->count = 0;
     if (YieldsToWindow && in_window_rows(v, line))
         return;
     int32_t from = -1, to = picture_cells(v);
@@ -83,17 +83,32 @@ void read_plane(const vdp_state* v, int32_t line, const plane_source& src, plane
     if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
         vs >>= 1;
     const uint32_t r = static_cast<uint32_t>(vs + line);
-    const uint32_t row_address = (static_cast<uint32_t>(v->regs[src.register_number]) << src.table_shift) +
-                                 ((r >> 3) & static_cast<uint32_t>(height - 1)) * static_cast<uint32_t>(width) * 2;
+    run->row_address = (static_cast<uint32_t>(v->regs[src.register_number]) << src.table_shift) +
+                       ((r >> 3) & static_cast<uint32_t>(height - 1)) * static_cast<uint32_t>(width) * 2;
     const uint32_t hs = vram_word(v, hscroll_entry(v, line) + src.hscroll_word);
-    const uint32_t column_mask = static_cast<uint32_t>(width - 1);
-    uint32_t column = (0xFFFFFFFFu - (hs >> 3) + static_cast<uint32_t>(from + 1)) & column_mask;
-    p->out = v->line_out +
-             static_cast<int32_t>(v->bytes_per_pixel) * (cells_start(v) + int32_t(hs & 7) + CELL * (from + 1));
-    p->fine = r & 7;
-    p->count = to - from;
-    for (int32_t k = 0; k < p->count; ++k, column = (column + 1) & column_mask) {
-        const uint32_t name = vram_word(v->vram, row_address + column * 2);
+    run->column_mask = static_cast<uint32_t>(width - 1);
+    run->column = (0xFFFFFFFFu - (hs >> 3) + static_cast<uint32_t>(from + 1)) & run->column_mask;
+    run->x = cells_start(v) + int32_t(hs & 7) + CELL * (from + 1);
+    run->fine = r & 7;
+    run->count = to - from;
+}
+
+// The names of one plane row's visible cells, with the cells of priority
+// listed apart for the high pass.
+template <bool YieldsToWindow>
+void read_plane(const vdp_state* v, int32_t line, const plane_source& src, plane_cells* p)
+{
+    plane_run run;
+    find_plane_run<YieldsToWindow>(v, line, src, &run);
+    p->count = run.count;
+    p->high_count = 0;
+    if (run.count == 0)
+        return;
+    p->out = v->line_out + static_cast<int32_t>(v->bytes_per_pixel) * run.x;
+    p->fine = run.fine;
+    uint32_t column = run.column;
+    for (int32_t k = 0; k < p->count; ++k, column = (column + 1) & run.column_mask) {
+        const uint32_t name = vram_word(v->vram, run.row_address + column * 2);
         p->name[k] = static_cast<uint16_t>(name);
         if (name & NAME_PRIORITY)
             p->high[p->high_count++] = static_cast<uint8_t>(k);
@@ -138,16 +153,14 @@ void read_and_draw_plane(vdp_state* v, int32_t line, const plane_source& src)
 }
 
 template <uint32_t B>
-void draw_window_cells(const vdp_state* v, uint32_t row_address, uint32_t row_width, int32_t from, int32_t to,
-                       uint32_t fine, uint32_t priority)
+void draw_window_cells(const vdp_state* v, const window_run& run, uint32_t priority)
 {
-    uint8_t* out = v->line_out + static_cast<int32_t>(B) * (cells_start(v) + CELL * (from + 1));
+    uint8_t* out = v->line_out + static_cast<int32_t>(B) * run.x;
     const cell_source src = cell_source_of(v, v->palette);
-    for (int32_t i = from; i < to; ++i, out += CELL * B) {
-        const uint32_t name =
-            vram_word(src.vram, row_address + ((2 * static_cast<uint32_t>(i)) & (2 * row_width - 2)));
+    for (int32_t i = run.from; i < run.to; ++i, out += CELL * B) {
+        const uint32_t name = vdp_window_name(v, run, i);
         if (((name & NAME_PRIORITY) != 0) == (priority != 0))
-            draw_cell<B, false>(src, out, name, fine);
+            draw_cell<B, false>(src, out, name, run.fine);
     }
 }
 
@@ -167,23 +180,41 @@ void vdp_draw_plane_solid(vdp_state* v, const plane_cells* p) { draw_plane<cells
 void vdp_draw_plane_low(vdp_state* v, const plane_cells* p) { draw_plane<cells::low>(v, p); }
 void vdp_draw_plane_high(vdp_state* v, const plane_cells* p) { draw_plane<cells::high>(v, p); }
 
-void vdp_draw_window(vdp_state* v, int32_t line, uint32_t priority)
+void vdp_plane_b_run(const vdp_state* v, int32_t line, plane_run* run)
 {
-    const uint32_t row_width = static_cast<uint32_t>(wide_mode(v) ? 64 : 32);
-    const uint32_t row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
-                                 ((static_cast<uint32_t>(line) >> 3) & (WINDOW_ROWS - 1)) * row_width * 2;
+    find_plane_run<false>(v, line, PLANE_B, run);
+}
+void vdp_plane_a_run(const vdp_state* v, int32_t line, plane_run* run) { find_plane_run<true>(v, line, PLANE_A, run); }
+
+void vdp_window_run(const vdp_state* v, int32_t line, window_run* run)
+{
+    run->row_width = static_cast<uint32_t>(wide_mode(v) ? 64 : 32);
+    run->row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
+                       ((static_cast<uint32_t>(line) >> 3) & (WINDOW_ROWS - 1)) * run->row_width * 2;
     // In the window's rows every cell; else only its columns: i >= 2W on
     // the right, i < 2W on the left.
-    int32_t from = -1, to = picture_cells(v);
+    run->from = -1;
+    run->to = picture_cells(v);
     if (!in_window_rows(v, line)) {
         if (window_right(v))
-            from = std::max(from, window_w2(v));
+            run->from = std::max(run->from, window_w2(v));
         else
-            to = std::min(to, window_w2(v));
+            run->to = std::min(run->to, window_w2(v));
     }
-    if (from >= to)
+    run->x = cells_start(v) + CELL * (run->from + 1);
+    run->fine = static_cast<uint32_t>(line) & 7;
+}
+
+uint32_t vdp_window_name(const vdp_state* v, const window_run& run, int32_t i)
+{
+    return vram_word(v->vram, run.row_address + ((2 * static_cast<uint32_t>(i)) & (2 * run.row_width - 2)));
+}
+
+void vdp_draw_window(vdp_state* v, int32_t line, uint32_t priority)
+{
+    window_run run;
+    vdp_window_run(v, line, &run);
+    if (run.from >= run.to)
         return;
-    with_pixel_width(v->bytes_per_pixel, [&](auto b) {
-        draw_window_cells<b.value>(v, row_address, row_width, from, to, static_cast<uint32_t>(line) & 7, priority);
-    });
+    with_pixel_width(v->bytes_per_pixel, [&](auto b) { draw_window_cells<b.value>(v, run, priority); });
 }

@@ -69,6 +69,7 @@ struct sprite_walk {
     uint32_t table;
     bool double_res;
     bool reusable;            // false when the table area wraps past video RAM
+    bool bucketed;            // the buckets below are filled
     uint32_t bytes;           // length of the table area the walk read
     uint32_t walked;          // entries walked: sprite_count
     uint32_t listed;          // sprites in the list, last of the list first
@@ -78,7 +79,9 @@ struct sprite_walk {
     uint32_t rows[SPRITE_LIST_MAX]; // lines it covers
     line_sprite sprite[SPRITE_LIST_MAX];
     // Per picture line, the sprites that cross it in drawing order: those
-    // of line l are bucket[first[l]] up to bucket[first[l + 1]].
+    // of line l are bucket[first[l]] up to bucket[first[l + 1]]. Filled
+    // when the walk serves a second line: a table that changes every line
+    // is scanned instead.
     uint16_t first[RENDER_PICTURE_LINES + 1];
     uint8_t bucket[SPRITE_LIST_MAX * SPRITE_ROWS_MAX];
 };
@@ -151,11 +154,11 @@ void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk*
     w->reusable = table + w->bytes <= VDP_VRAM_SIZE;
     if (w->reusable)
         std::memcpy(w->snapshot, v->vram + table, w->bytes);
-    fill_buckets(w);
+    w->bucketed = false;
 }
 
-// The sprites that cross the line, from its bucket on picture lines, else
-// from the whole list.
+// The sprites that cross the line, from its bucket once the buckets are
+// filled, else from the whole list.
 uint32_t pick_line_sprites(const sprite_walk& w, int32_t line, line_sprites* found)
 {
     uint32_t count = 0;
@@ -163,7 +166,7 @@ uint32_t pick_line_sprites(const sprite_walk& w, int32_t line, line_sprites* fou
         found->sprite[count] = w.sprite[k];
         found->sprite[count++].row = line - w.top[k];
     };
-    if (line >= 0 && line < RENDER_PICTURE_LINES) {
+    if (w.bucketed && line >= 0 && line < RENDER_PICTURE_LINES) {
         for (uint32_t i = w.first[line]; i < w.first[line + 1]; ++i)
             take(w.bucket[i]);
         return count;
@@ -182,8 +185,12 @@ void vdp_order_line_sprites(vdp_state* v, int32_t line, line_sprites* found)
     const bool double_res = v->regs[VDP_REG_MODE4] & MODE4_DOUBLE;
     v->sat = v->vram + table;
     sprite_walk& w = last_walk;
-    if (!walk_holds(v, w, table, double_res))
+    if (!walk_holds(v, w, table, double_res)) {
         walk_list(v, table, double_res, &w);
+    } else if (!w.bucketed) {
+        fill_buckets(&w);
+        w.bucketed = true;
+    }
     std::memcpy(v->sprite_order, w.order, w.walked + 1);
     v->sprite_count = static_cast<int32_t>(w.walked);
     found->count = pick_line_sprites(w, line, found);

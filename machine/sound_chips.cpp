@@ -3,6 +3,7 @@
 #include "md_sound.h"
 #include "psg.h"
 #include "ym2612.h"
+#include "ym2612_clock.h"
 
 #include <algorithm>
 
@@ -24,8 +25,8 @@ void sound_chips_init()
     std::fill(std::begin(frame_right), std::end(frame_right), int16_t{0});
     sound_left = frame_left;
     sound_right = frame_right;
-    ym2612_init<ym2612_core_build>(MD_YM2612_CLOCK, MD_SAMPLE_RATE);
-    psg_init(MD_PSG_CLOCK, MD_SAMPLE_RATE);
+    ym2612_init<ym2612_core_build>(ym2612_console_clock, MD_SAMPLE_RATE);
+    psg_init(psg_console_clock, MD_SAMPLE_RATE);
     sound_enabled.store(1, std::memory_order_relaxed);
 }
 
@@ -34,5 +35,5 @@ void sound_chips_reset()
     if (!sound_enabled.load(std::memory_order_relaxed))
         return;
     ym2612_reset<ym2612_core_build>(0);
-    psg_init(MD_PSG_CLOCK, MD_SAMPLE_RATE);
+    psg_init(psg_console_clock, MD_SAMPLE_RATE);
 }

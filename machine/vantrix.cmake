@@ -17,7 +17,7 @@ add_library(vantrix_host STATIC
   host/vantrix_ini.cpp
   host/frame_thread.cpp)
 target_include_directories(vantrix_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
-target_link_libraries(vantrix_host PUBLIC machine SDL2::SDL2 Threads::Threads)
+target_link_libraries(vantrix_host PUBLIC machine SDL2::SDL2 Threads::Threads fileio)
 
 add_library(vantrix SHARED
   exports/library_entry.cpp
@@ -29,7 +29,7 @@ add_library(vantrix SHARED
   exports/screenshot.cpp
   exports/cart_view.cpp)
 target_include_directories(vantrix PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(vantrix PRIVATE vantrix_host ${CMAKE_DL_LIBS})
+target_link_libraries(vantrix PRIVATE vantrix_host fileio ${CMAKE_DL_LIBS})
 set(VANTRIX_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix.map)
 # The disassembler's export lives in a static library: pull it in by name.
 target_link_options(vantrix PRIVATE
@@ -83,5 +83,6 @@ add_executable(host_tests
   tests/host_sound_test.cpp
   tests/host_input_test.cpp
   tests/ini_test.cpp)
-target_link_libraries(host_tests PRIVATE vantrix_host GTest::gtest_main)
-gtest_discover_tests(host_tests)
+target_link_libraries(host_tests PRIVATE vantrix_host fileio_test_support GTest::gtest_main)
+# A FIFO that hangs the configuration read must fail its test, not stall the run.
+gtest_discover_tests(host_tests PROPERTIES TIMEOUT 120)

@@ -2,6 +2,7 @@
 #include "vdp_draw.h"
 
 #include <bit>
+#include <cstring>
 
 namespace {
 
@@ -75,13 +76,28 @@ void vdp_convert_palette(const uint8_t* cram, uint32_t bits_per_pixel, uint32_t*
         palette[i] = i;  // the CRAM index itself
 }
 
+namespace {
+
+template <uint32_t B>
+void fill_with(uint8_t* p, int32_t n, uint32_t value)
+{
+    for (int32_t i = 0; i < n; ++i, p += B)
+        store_pixel<B>(p, value);
+}
+
+}  // namespace
+
 void fill_pixels(uint8_t* p, int32_t n, uint32_t bytes_per_pixel, uint32_t value)
 {
-    for (int32_t i = 0; i < n; ++i, p += bytes_per_pixel)
-        switch (bytes_per_pixel) {
-        case 1: store_pixel<1>(p, value); break;
-        case 2: store_pixel<2>(p, value); break;
-        case 3: store_pixel<3>(p, value); break;
-        default: store_pixel<4>(p, value); break;
-        }
+    if (value == 0 && n > 0) {  // black: the sides, and a line with the display off
+        const uint32_t width = bytes_per_pixel >= 1 && bytes_per_pixel <= 3 ? bytes_per_pixel : 4;
+        std::memset(p, 0, static_cast<size_t>(n) * width);
+        return;
+    }
+    switch (bytes_per_pixel) {
+    case 1: fill_with<1>(p, n, value); break;
+    case 2: fill_with<2>(p, n, value); break;
+    case 3: fill_with<3>(p, n, value); break;
+    default: fill_with<4>(p, n, value); break;
+    }
 }

@@ -9,6 +9,7 @@ add_library(cadenzo_app_logic STATIC
   app/meter_model.cpp
   app/panel_values.cpp
   app/progress_values.cpp
+  app/save_failure.cpp
   app/view_commands.cpp
 )
 target_link_libraries(cadenzo_app_logic PUBLIC music_core music_preview)

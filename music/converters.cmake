@@ -4,6 +4,7 @@ add_library(music_converters STATIC
   midi/midi_byte_reader.cpp
   midi/midi_core.cpp
   midi/midi_voices.cpp
+  midi/midi_tempo_map.cpp
   midi/midi_convert.cpp
   gym/gym_shadow.cpp
   gym/gym_file.cpp

@@ -27,7 +27,6 @@ target_link_libraries(music_toolchain PUBLIC music_export)
 add_executable(cadenzo_render
   tools/cadenzo_render.cpp
   tools/render_song.cpp
-  tools/wav_writer.cpp
 )
 target_link_libraries(cadenzo_render PRIVATE music_preview music_converters)
 add_dependencies(cadenzo_render music_data)
@@ -41,19 +40,24 @@ add_executable(music_output_tests
   tests/preview_sound_test.cpp
   tests/toolchain_run_test.cpp
   tests/render_program_test.cpp
+  tests/render_pitch_test.cpp
+  tests/gym_test_builder.cpp
   tests/output_test_support.cpp
   tests/preview_test_support.cpp
+  tests/midi_test_files.cpp
+  tests/default_levels_test.cpp
   tests/test_support.cpp
   tests/scratch_dir.cpp
 )
 target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
-                      GTest::gtest_main)
+                      tone_pitch fileio_test_support GTest::gtest_main)
 target_compile_definitions(music_output_tests PRIVATE
   MUSIC_DATA_DIR="${MUSIC_DATA_DIR}"
   M68K_AS="${M68K_AS}" M68K_LD="${M68K_LD}" M68K_OBJCOPY="${M68K_OBJCOPY}" M68K_NM="${M68K_NM}"
   CADENZO_RENDER="$<TARGET_FILE:cadenzo_render>")
 add_dependencies(music_output_tests music_data cadenzo_render)
-gtest_discover_tests(music_output_tests DISCOVERY_TIMEOUT 30)
+# A FIFO that hangs a program must fail its test, not stall the run.
+gtest_discover_tests(music_output_tests DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
 
 # The player under threads that meet at its lock.
 add_executable(music_preview_thread_tests tests/preview_threads_test.cpp)

@@ -1,5 +1,6 @@
 #include "baxtrel_run.h"
 
+#include "fileio.h"
 #include "rom_header.h"
 #include "rom_image.h"
 #include "rom_paths.h"
@@ -42,7 +43,7 @@ run_plan plan_run(const std::string& input)
 int read_image(const run_plan& plan, rom_image& image, std::ostream& err)
 {
     return plan.srecord ? read_srecord_image(plan.input, image, err)
-                        : read_raw_image(plan.input, image);
+                        : read_raw_image(plan.input, image, err);
 }
 
 int fail(std::ostream& err, const std::string& path, const std::string& reason)
@@ -62,6 +63,13 @@ int run_baxtrel(int argc, const char* const* argv, const std::tm& now, std::ostr
         return 1;
     }
     run_plan plan = plan_run(argv[1]);
+    // Only a .bin input is replaced by its output, and only after its backup.
+    const fileio::result paths = plan.backup.empty() ? fileio::check_outputs({plan.input}, {plan.output})
+                                                     : fileio::check_outputs({plan.input}, {plan.backup});
+    if (!paths) {
+        err << "Baxtrel: " << paths.message << "\n";
+        return 1;
+    }
     rom_image image;
     if (!read_image(plan, image, err)) {
         out << READ_ERROR << std::flush;
@@ -75,7 +83,9 @@ int run_baxtrel(int argc, const char* const* argv, const std::tm& now, std::ostr
     std::string error;
     if (!plan.backup.empty() && !backup_file(plan.input, plan.backup, error))
         return fail(err, plan.backup, "cannot make the backup (" + error + "), input left as it was");
-    if (!write_rom_image(plan.output, image.block, padded_size, round_up(image.size, OUTPUT_UNIT), error))
-        return fail(err, plan.output, error);
+    if (!write_rom_image(plan.output, image.block, padded_size, round_up(image.size, OUTPUT_UNIT), error)) {
+        err << "Baxtrel: " << error << "\n";
+        return 1;
+    }
     return 0;
 }

@@ -18,7 +18,14 @@ struct rom_image {
     std::size_t size = 0;             // number of meaningful bytes
 };
 
+// A raw image larger than the 68000's 16 MB address space is refused unread,
+// and so is an S-record file above this size (a 16 MB image in S2 records
+// takes about 40 MB of text).
+inline constexpr std::uint64_t RAW_IMAGE_MAX = SRECORD_BLOCK_SIZE;
+inline constexpr std::uint64_t SRECORD_FILE_MAX = std::uint64_t{256} << 20;
+
 // Both readers give 1 and the image, or 0 when the file cannot be opened or
-// read. Damaged S-record lines are skipped with one warning each on `warnings`.
-int read_srecord_image(const std::string& path, rom_image& image, std::ostream& warnings);
-int read_raw_image(const std::string& path, rom_image& image);
+// read, or is no regular file, or is too large; the reason goes to
+// `messages`. Damaged S-record lines are skipped with one warning each there.
+int read_srecord_image(const std::string& path, rom_image& image, std::ostream& messages);
+int read_raw_image(const std::string& path, rom_image& image, std::ostream& messages);

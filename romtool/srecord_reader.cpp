@@ -4,9 +4,11 @@
 // armed from the first line.
 #include "rom_image.h"
 
+#include "fileio.h"
+
 #include <algorithm>
-#include <fstream>
 #include <istream>
+#include <sstream>
 #include <string_view>
 
 namespace {
@@ -157,19 +159,21 @@ void read_records(std::istream& in, std::size_t arming_line, const std::string& 
 
 }  // namespace
 
-int read_srecord_image(const std::string& path, rom_image& image, std::ostream& warnings)
+int read_srecord_image(const std::string& path, rom_image& image, std::ostream& messages)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    std::vector<std::uint8_t> text;
+    const fileio::result read = fileio::read_file(path, SRECORD_FILE_MAX, text);
+    if (!read) {
+        messages << "Baxtrel: " << read.message << "\n";
         return 0;
+    }
+    std::istringstream in(std::string(text.begin(), text.end()));
+    text = {};
     std::size_t arming_line = find_arming_line(in);
-    if (in.bad())
-        return 0;
     in.clear();
-    if (!in.seekg(0))
-        return 0;
+    in.seekg(0);
     image.block.assign(SRECORD_BLOCK_SIZE, 0);
     image.size = 0;
-    read_records(in, arming_line, path, image, warnings);
-    return in.bad() ? 0 : 1;
+    read_records(in, arming_line, path, image, messages);
+    return 1;
 }

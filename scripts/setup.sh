@@ -8,6 +8,8 @@ packages=(
   binutils-m68k-linux-gnu gcc-m68k-linux-gnu
   z80asm sox midicsv
   libsdl2-dev qt6-base-dev
+  # Chinese glyphs for Cadenzo's texts (1.6 MB, one font).
+  fonts-wqy-microhei
 )
 
 missing=()

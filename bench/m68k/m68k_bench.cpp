@@ -30,9 +30,22 @@ void boot(bool with_break_points)
     break_points = with_break_points ? list : nullptr;
 }
 
-void count(benchmark::State& state, int64_t cycles)
+// One slice: its cycles, and its instructions counted by the history ring's
+// index (a slice runs far fewer than 1024).
+inline void run_one_slice(int64_t& cycles, int64_t& instructions)
+{
+    const uint32_t before = m68k_state.pc_history_next;
+    cycles += m68k_run_slice(SLICE_CYCLES);
+    instructions += (m68k_state.pc_history_next - before) & (M68K_HISTORY_SIZE - 1);
+}
+
+void count(benchmark::State& state, int64_t cycles, int64_t instructions)
 {
     state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+    state.counters["instructions/s"] =
+        benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
+    state.counters["cycles/instruction"] =
+        instructions ? static_cast<double>(cycles) / static_cast<double>(instructions) : 0.0;
     state.counters["x_real_68000"] =
         benchmark::Counter(static_cast<double>(cycles) / REAL_68000_HZ, benchmark::Counter::kIsRate);
 }
@@ -40,10 +53,10 @@ void count(benchmark::State& state, int64_t cycles)
 void run(benchmark::State& state, bool with_break_points)
 {
     boot(with_break_points);
-    int64_t cycles = 0;
+    int64_t cycles = 0, instructions = 0;
     for (auto _ : state)
-        cycles += m68k_run_slice(SLICE_CYCLES);
-    count(state, cycles);
+        run_one_slice(cycles, instructions);
+    count(state, cycles, instructions);
     break_points = nullptr;
 }
 
@@ -59,13 +72,13 @@ void BM_CProgram(benchmark::State& state)
     test_bus_poke32(control + CPROGRAM_REPEAT_OFFSET, 1);
     debug_state.store(DEBUG_RUNNING);
     break_points = nullptr;
-    int64_t cycles = 0;
+    int64_t cycles = 0, instructions = 0;
     for (auto _ : state)
-        cycles += m68k_run_slice(SLICE_CYCLES);
+        run_one_slice(cycles, instructions);
     if (test_bus_peek32(control + CPROGRAM_DONE_OFFSET) != 0)
         state.SkipWithError("the workload program stopped");
     state.SetLabel(workload_name(which));
-    count(state, cycles);
+    count(state, cycles, instructions);
 }
 
 void BM_InstructionMix(benchmark::State& state) { run(state, false); }

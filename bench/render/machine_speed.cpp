@@ -1,12 +1,15 @@
 // The whole machine's speed on a busy console program: 600 frames with the
 // picture and the sound, in this process and through vantrix_headless,
-// printed as frames per second and as a multiple of the console's 59.92.
+// printed as frames per second and as a multiple of the console's 59.92;
+// and the line renderer alone, 600 pictures of the VDP state the program
+// left.
 //
 //   machine_speed [ROM]
 #include "m68k.h"
 #include "md_frame.h"
 #include "md_machine.h"
 #include "md_sound.h"
+#include "render.h"
 
 #include <chrono>
 #include <cstdio>
@@ -36,6 +39,14 @@ void report(const char* what, double seconds)
                 fps / CONSOLE_FPS);
 }
 
+// Kept out of line, so that a profiler can count it alone.
+[[gnu::noinline]] void draw_pictures(md_machine* m, const screen_bitmap* bitmap)
+{
+    for (int i = 0; i < FRAMES; ++i)
+        for (int32_t line = 0; line < RENDER_PICTURE_LINES; ++line)
+            vdp_draw_line(&m->vdp, bitmap, line);
+}
+
 bool in_process(const std::string& rom)
 {
     std::ifstream f(rom, std::ios::binary);
@@ -62,6 +73,9 @@ bool in_process(const std::string& rom)
     for (int i = 0; i < FRAMES; ++i)
         md_run_frame(m, &bitmap, &sound);
     report("machine in process:", seconds_since(t0));
+    const auto t1 = std::chrono::steady_clock::now();
+    draw_pictures(m, &bitmap);
+    report("line renderer alone:", seconds_since(t1));
     md_destroy(m);
     md_instance = nullptr;
     return true;

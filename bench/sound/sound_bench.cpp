@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "ym2612.h"
+#include "ym2612_clock.h"
 
 namespace {
 
-constexpr uint32_t clock_hz = 7520000;
 constexpr uint32_t rate_hz = 22050;
 constexpr int frame_samples = 368;   // one console frame at 22050 Hz
 constexpr int frame_lines = 262;
@@ -53,7 +53,7 @@ void BM_ConverterBuild(benchmark::State& state)
 {
     using B = ym2612_converter_build;
     ym2612_destroy<B>();
-    ym2612_create<B>(3, clock_hz, rate_hz);
+    ym2612_create<B>(3, ym2612_console_clock, rate_hz);
     six_channel_chord<B>();
     std::vector<int16_t> quarter(2 * quarter_frames);
     for (auto _ : state) {
@@ -70,7 +70,7 @@ BENCHMARK(BM_ConverterBuild);
 void BM_CoreBuildPerLine(benchmark::State& state)
 {
     using B = ym2612_core_build;
-    ym2612_init<B>(clock_hz, rate_hz);
+    ym2612_init<B>(ym2612_console_clock, rate_hz);
     six_channel_chord<B>();
     std::vector<int16_t> left(frame_samples), right(frame_samples);
     for (auto _ : state) {
@@ -91,7 +91,7 @@ BENCHMARK(BM_CoreBuildPerLine);
 void BM_CoreBuildPerFrame(benchmark::State& state)
 {
     using B = ym2612_core_build;
-    ym2612_init<B>(clock_hz, rate_hz);
+    ym2612_init<B>(ym2612_console_clock, rate_hz);
     six_channel_chord<B>();
     std::vector<int16_t> left(frame_samples), right(frame_samples);
     int16_t* const buffers[2] = {left.data(), right.data()};

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "bad_inputs.h"
 #include "dasm_spawn.h"
 
 namespace {
@@ -65,6 +66,17 @@ TEST(DasmProgram, RefusesBadArguments)
         EXPECT_FALSE(run.err.empty());
     }
     std::remove(path.c_str());
+}
+
+TEST(DasmProgram, RefusesFilesThatAreNoRegularFileOrLargerThanTheAddressSpace)
+{
+    fileio_test::scratch_dir dir;
+    for (const auto &bad : fileio_test::make_bad_inputs(dir, 0x1000001)) {
+        dasm_run_result run = dasm_run({DASM_PROGRAM, bad.path});
+        EXPECT_EQ(run.exit_code, 1) << bad.kind;
+        EXPECT_TRUE(run.out.empty()) << bad.kind;
+        EXPECT_EQ(run.err.rfind("m68k_dasm: " + bad.path + ": ", 0), 0u) << run.err;
+    }
 }
 
 } // namespace

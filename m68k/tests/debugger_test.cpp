@@ -203,7 +203,7 @@ TEST_F(DebuggerTest, BudgetsOfZeroAndLessRunOneInstruction)
     EXPECT_EQ(m68k_state.pc_history_next, 3u);
 }
 
-TEST_F(DebuggerTest, TrapCyclesAreOwedToTheSliceEnd)
+TEST_F(DebuggerTest, TrapCyclesCountAsTakenAndAHaltCarriesThemOver)
 {
     debug_state.store(DEBUG_RUNNING);
     m68k_state.pc = sym(TRAP_AT);
@@ -216,9 +216,8 @@ TEST_F(DebuggerTest, TrapCyclesAreOwedToTheSliceEnd)
     EXPECT_EQ(m68k_run_slice(1000), 1000);
     EXPECT_EQ(m68k_state.owed_cycles, 34);
     debug_state.store(DEBUG_RUN_REQUEST);
-    // 100 - 34 left: RTE 20, BRA 10, TRAP (+34 owed), RTE 20, BRA 10, TRAP
-    // (+34 owed), RTE 20 ends at -14, and -14 - 68 counts as used.
-    EXPECT_EQ(m68k_run_slice(100), 182);
+    // 100 - 34 left: RTE 20, BRA 10, TRAP 34 leaves 2, RTE 20 ends at -18.
+    EXPECT_EQ(m68k_run_slice(100), 118);
     EXPECT_EQ(m68k_state.owed_cycles, 0);
 }
 
@@ -307,6 +306,39 @@ TEST_F(LoopExceptionTest, WithoutACallbackReportsDoNothing)
     EXPECT_EQ(test_cpu_step(), 34);
     EXPECT_EQ(m68k_state.pc, test_vector_target(4));
     EXPECT_EQ(debug_state.load(), DEBUG_RUNNING);
+}
+
+}  // namespace
+
+namespace {
+
+// A break point that a callback sets while an instruction runs (here the
+// report of an ILLEGAL) is tested from the next instruction on, in the same
+// slice.
+TEST(DebuggerCallback, BreakPointSetInsideACallbackStopsAtOnce)
+{
+    test_cpu_setup();
+    test_cpu_code({0x4AFC});  // ILLEGAL
+    const uint32_t handler = test_vector_target(M68K_VEC_ILLEGAL);
+    static uint32_t block[(sizeof(break_point_list) + sizeof(break_point_record)) / 4];
+    static uint32_t break_at = 0;
+    break_at = handler;
+    exception_debug.store(1);
+    debug_callback.store([](int32_t code, int32_t) -> int32_t {
+        test_callback_codes.push_back(code);
+        auto* list = reinterpret_cast<break_point_list*>(block);
+        list->count = 1;
+        *break_point_records(list) = {break_at, 1, 0, 0, 0, 0};
+        break_points = list;
+        return 1;
+    });
+    m68k_run_slice(1000);
+    EXPECT_EQ(test_callback_codes,
+              (std::vector<int32_t>{DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ILLEGAL), DEBUG_CODE_BREAK}));
+    EXPECT_EQ(m68k_state.pc, handler);
+    break_points = nullptr;
+    exception_debug.store(0);
+    debug_callback.store(nullptr);
 }
 
 }  // namespace

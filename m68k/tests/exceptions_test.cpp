@@ -150,6 +150,36 @@ TEST_F(InterruptProgram, EmptyAutovectorEntersVector15AndIsReported)
     EXPECT_EQ(m68k_state.pc, pc);
 }
 
+// A damaged vector that leads back to the instruction raising it: the
+// handler charges nothing, so only the entry's cycles end the slice, which
+// must stop at the first instruction that spends its budget.
+TEST(SelfTrappingHandler, EndsItsSliceWithinTheBudgetAndOneEntry)
+{
+    struct loop_case {
+        const char* name;
+        std::vector<uint16_t> code;
+        uint32_t vector;
+        int32_t entry_cycles;
+    };
+    const loop_case cases[] = {
+        {"TRAP #0", {0x4E40}, M68K_VEC_TRAP, 34},
+        {"DIVU #0,D0", {0x80FC, 0x0000}, M68K_VEC_ZERO_DIVIDE, 38},
+    };
+    for (const loop_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_cpu_setup();
+        test_cpu_code(c.code);
+        test_bus_poke32(4 * c.vector, TEST_CODE);
+        for (int32_t budget : {1, 1000, 127000}) {
+            const int32_t used = m68k_run_slice(budget);
+            EXPECT_GE(used, budget);
+            EXPECT_LT(used, budget + c.entry_cycles);
+            EXPECT_EQ(used % c.entry_cycles, 0);
+            EXPECT_EQ(m68k_state.pc, TEST_CODE);
+        }
+    }
+}
+
 TEST(DoubleFault, OddSupervisorStackHaltsAndReportsOnce)
 {
     ASSERT_TRUE(test_cpu_boot(program("double_fault")));

@@ -23,10 +23,12 @@ constexpr uint32_t ADDRESS_MASK = TEST_BUS_SIZE - 1;
 constexpr uint32_t VDP_DATA_PORT = 0xC00000;
 constexpr uint32_t VDP_DATA_PORT_MASK = 0xFFFFFC;
 
-// The memory is a fixed static array: it stands for a fast bus, so every
-// access without logging is one indexed load or store, without a call or a
-// pointer to follow.
+// The memory is a fixed static array of host-order words (the byte at a is
+// memory[a ^ 1]), the layout of the core's direct map: while nothing is
+// logged, every page but the VDP port's is mapped and the core reaches it
+// without a call.
 alignas(64) uint8_t memory[TEST_BUS_SIZE];
+constexpr uint32_t VDP_PAGE = VDP_DATA_PORT >> M68K_MAP_PAGE_SHIFT;
 md_machine test_machine{memory};
 
 md_machine& machine() { return test_machine; }
@@ -49,7 +51,8 @@ inline uint32_t logged(bus_access_kind kind, uint32_t address, uint32_t value)
     return __builtin_expect(logging, false) ? append_log(kind, address, value) : value;
 }
 
-inline uint8_t byte_at(uint32_t a) { return memory[a & ADDRESS_MASK]; }
+inline uint8_t& cell(uint32_t a) { return memory[(a & ADDRESS_MASK) ^ 1]; }
+inline uint8_t byte_at(uint32_t a) { return cell(a); }
 
 uint16_t vdp_word()
 {
@@ -83,8 +86,8 @@ inline uint16_t read_word_at(uint32_t address)
 // the order, and the store then needs no stack frame.
 inline void write_word_at(uint32_t address, uint16_t value)
 {
-    memory[address & ADDRESS_MASK] = static_cast<uint8_t>(value >> 8);
-    memory[(address + 1) & ADDRESS_MASK] = static_cast<uint8_t>(value);
+    cell(address) = static_cast<uint8_t>(value >> 8);
+    cell(address + 1) = static_cast<uint8_t>(value);
     logged(bus_access_kind::write_word, address, value);
 }
 
@@ -110,7 +113,7 @@ uint8_t md_read_byte(md_machine*, uint32_t address)
 
 void md_write_byte(md_machine*, uint32_t address, uint8_t value)
 {
-    memory[address & ADDRESS_MASK] = value;
+    cell(address) = value;
     logged(bus_access_kind::write_byte, address, value);
 }
 
@@ -143,8 +146,25 @@ uint16_t vdp_read_data(vdp_state*)
 
 vdp_state* md_machine_vdp(md_machine*) { return &vdp; }
 
-void test_bus_attach() { md_current.store(&machine(), std::memory_order_relaxed); }
-void test_bus_detach() { md_current.store(nullptr, std::memory_order_relaxed); }
+void md_refresh_memory_map()
+{
+    const bool direct = md_current.load(std::memory_order_relaxed) && !logging;
+    for (uint32_t page = 0; page < M68K_MAP_PAGES; ++page) {
+        uint8_t* p = direct && page != VDP_PAGE ? memory + (page << M68K_MAP_PAGE_SHIFT) : nullptr;
+        m68k_read_map[page] = m68k_write_map[page] = p;
+    }
+}
+
+void test_bus_attach()
+{
+    md_current.store(&machine(), std::memory_order_relaxed);
+    md_refresh_memory_map();
+}
+void test_bus_detach()
+{
+    md_current.store(nullptr, std::memory_order_relaxed);
+    md_refresh_memory_map();
+}
 
 void test_bus_clear()
 {
@@ -156,7 +176,7 @@ void test_bus_clear()
 
 uint8_t* test_bus_memory() { return memory; }
 
-void test_bus_poke8(uint32_t address, uint8_t value) { memory[address & ADDRESS_MASK] = value; }
+void test_bus_poke8(uint32_t address, uint8_t value) { cell(address) = value; }
 void test_bus_poke16(uint32_t address, uint16_t value)
 {
     test_bus_poke8(address, static_cast<uint8_t>(value >> 8));
@@ -193,14 +213,19 @@ int test_bus_load_file(const std::string& path)
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (data.size() > TEST_BUS_SIZE)
         return 0;
-    std::memcpy(memory, data.data(), data.size());
+    for (size_t i = 0; i < data.size(); ++i)
+        memory[i ^ 1] = static_cast<uint8_t>(data[i]);
     return 1;
 }
 
 uint32_t test_bus_address_errors() { return address_errors; }
 void test_bus_clear_address_errors() { address_errors = 0; }
 
-void test_bus_set_logging(bool on) { logging = on; }
+void test_bus_set_logging(bool on)
+{
+    logging = on;
+    md_refresh_memory_map();
+}
 const std::vector<bus_access>& test_bus_log() { return access_log; }
 void test_bus_clear_log() { access_log.clear(); }
 

@@ -25,6 +25,7 @@ void test_bus_detach();
 // Zeroes all memory, clears the log and the VDP fake.
 void test_bus_clear();
 
+// The 16 MB as host-order words: the byte at address a is test_bus_memory()[a ^ 1].
 uint8_t* test_bus_memory();
 void test_bus_poke8(uint32_t address, uint8_t value);
 void test_bus_poke16(uint32_t address, uint16_t value);

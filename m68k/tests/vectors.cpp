@@ -3,6 +3,7 @@
 #include "m68k.h"
 #include "m68k_ops.h"
 #include "test_bus.h"
+#include "fileio.h"
 
 #include <cstring>
 #include <fstream>
@@ -249,14 +250,17 @@ void clear_memory(const test_vector& v)
 
 }  // namespace
 
+// The suite's largest file is under 100 KB; a larger one is no vector file.
+constexpr uint64_t VECTOR_FILE_MAX = uint64_t{64} << 20;
+
 int read_vector_file(const std::string& path, std::vector<test_vector>& out, std::string& error)
 {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "cannot open " + path;
+    std::vector<uint8_t> data;
+    const fileio::result read = fileio::read_file(path, VECTOR_FILE_MAX, data);
+    if (!read) {
+        error = read.message;
         return 0;
     }
-    const std::vector<uint8_t> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     reader r{data};
     if (r.u32() != FILE_MAGIC) {
         error = path + ": not a vector file";

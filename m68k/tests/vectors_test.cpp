@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "bad_inputs.h"
+
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -281,6 +283,21 @@ TEST(Vectors, DamagedFilesAreRefused)
     EXPECT_FALSE(read_vector_file(cut, vectors, error));
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
     std::remove(cut.c_str());
+}
+
+// The program refuses, unread, what is no regular file or too large to be a
+// vector file, and goes on with the other files.
+TEST(Vectors, ProgramRefusesFilesThatAreNoRegularFileOrTooLarge)
+{
+    fileio_test::scratch_dir dir;
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, uint64_t{64} << 20 | 1)) {
+        const auto run = fileio_test::run_program(std::string(M68K_VECTORS_PROGRAM) + " " +
+                                                  fileio_test::quoted(bad.path) + " " +
+                                                  fileio_test::quoted(std::string(M68K_VECTOR_DIR) + "/NOP.json.bin"));
+        EXPECT_EQ(run.status, 2) << bad.kind << ": " << run.output;
+        EXPECT_NE(run.output.find(bad.path + ": "), std::string::npos) << run.output;
+        EXPECT_NE(run.output.find("NOP: 100/100 state"), std::string::npos) << run.output;
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "vantrix_ini.h"
 
+#include "fileio.h"
 #include "input.h"
 #include "md_machine.h"
 
@@ -14,6 +15,8 @@ constexpr size_t PAD_KEY_LENGTH = sizeof PAD_KEY - 1;
 constexpr char VERSION_KEY[] = "country_ver";
 constexpr size_t VERSION_KEY_LENGTH = sizeof VERSION_KEY - 1;
 constexpr uint32_t PAD_INDEX_MASK = PAD_CODE_COUNT - 1;
+// Far more than the 33 keys that mean anything.
+constexpr uint64_t VANTRIX_INI_MAX_BYTES = 1 << 20;
 
 // A number with the C base prefixes; values beyond 32 bits keep their low bits.
 uint32_t read_value(const char* text)
@@ -43,7 +46,9 @@ void vantrix_ini_line(const char* line, uint32_t codes[PAD_CODE_COUNT], uint32_t
 
 int read_vantrix_ini_file(const char* path, uint32_t codes[PAD_CODE_COUNT], uint32_t* version_reg)
 {
-    std::FILE* f = std::fopen(path, "r");
+    // A FIFO or a device by that name would never end the read.
+    fileio::result opened;
+    std::FILE* f = fileio::open_input_stream(path, VANTRIX_INI_MAX_BYTES, opened);
     if (!f)
         return 1;
     char line[VANTRIX_INI_LINE_MAX + 1];

@@ -3,6 +3,7 @@
 #include "machine_fixture.h"
 
 #include "dasm.h"
+#include "m68k_ops.h"
 
 namespace {
 
@@ -241,6 +242,57 @@ TEST_F(bus_test, WordsOfMemoryAreTheirTwoBytes)
         EXPECT_EQ(md_read_word(c.address), md_read_byte(m, c.address) << 8 | md_read_byte(m, c.address + 1))
             << std::hex << c.address;
     }
+}
+
+// The 68000's direct memory map must give what the bus gives: whole image
+// pages (the last one zero-padded past the image), no page under the
+// save-RAM window, work RAM until a watch point is set (also from inside a
+// debugger callback), and nothing while no machine is current.
+TEST_F(bus_test, DirectMapGivesWhatTheBusGives)
+{
+    rom_image r = rom_with_idle(0x11000);
+    r.word(0xFFFE, 0x1234).word(0x10FFE, 0x5678);
+    load(r);
+    attach();
+    md_refresh_memory_map();
+    EXPECT_NE(m68k_read_map[1], nullptr) << "the padded last page is mapped";
+    EXPECT_EQ(m68k_read_map[2], nullptr);
+    EXPECT_EQ(m68k_write_map[0], nullptr) << "cartridge writes go through the bus";
+    md_write_word(m, 0xFF0010, 0xBEEF);
+    for (uint32_t a : {0x00FFFEu, 0x010FFEu, 0x011000u, 0x01FFFEu, 0x020000u, 0xFF0010u, 0xE00010u}) {
+        EXPECT_EQ(m68k_read_16(a), md_read_word(a)) << std::hex << a;
+        EXPECT_EQ(m68k_read_8(a + 1), md_read_byte(m, a + 1)) << std::hex << a;
+    }
+    m68k_write_16(0xFF0020, 0xCAFE);
+    EXPECT_EQ(md_read_word(0xFF0020), 0xCAFE);
+
+    r.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x010800).lng(MD_HEADER_SRAM_END, 0x010803);
+    load(r);
+    attach();
+    md_refresh_memory_map();
+    EXPECT_NE(m68k_read_map[0], nullptr);
+    EXPECT_EQ(m68k_read_map[1], nullptr) << "the save-RAM window's page goes through the bus";
+    md_write_word(m, 0x010800, 0xABCD);
+    EXPECT_EQ(m68k_read_16(0x010800), 0xABCD);
+
+    // An exception report whose callback sets a write watch point.
+    EXPECT_NE(m68k_write_map[0xFF], nullptr);
+    on_callback = [&](int32_t) {
+        watch({{0xFF0031, 1, WATCH_WRITE, 0, 0}});
+        return 0;
+    };
+    exception_debug.store(1);
+    m68k_raise_exception(M68K_VEC_ILLEGAL);
+    exception_debug.store(0);
+    EXPECT_EQ(m68k_write_map[0xFF], nullptr);
+    m68k_write_8(0xFF0031, 1);
+    EXPECT_EQ(codes, (std::vector<int32_t>{DEBUG_CODE_EXCEPTION | 4, DEBUG_CODE_WATCH_WRITE}));
+    watch_points = nullptr;
+
+    md_current.store(nullptr);
+    md_refresh_memory_map();
+    EXPECT_EQ(m68k_read_16(0x00FFFE), 0u);
+    EXPECT_EQ(m68k_read_8(0xFF0010), 0u);
 }
 
 // A watch point on either byte of a work-RAM word sees word reads and

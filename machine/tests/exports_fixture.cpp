@@ -98,7 +98,8 @@ extern "C" const char* __tsan_default_suppressions()
 void wait_for_frames_to_end()
 {
     // The screen shot takes the frame lock, which the emulation thread holds
-    // until the turn's frames (and the callback in them) are done.
+    // until the frame under way (and the callback in it) is done; the file
+    // itself is refused (not a regular file), which is all the better.
     vantrix().GetScreenShot("/dev/null");
 }
 

@@ -173,11 +173,12 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
     static std::chrono::steady_clock::time_point start;
 
     const std::vector<uint8_t> image = program_image();
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_vantrix_catch_up_shot.bmp";
     const struct {
         const char* name;
         std::function<void()> call;
     } calls[] = {
-        {"GetScreenShot", [&] { EXPECT_EQ(core.GetScreenShot("/dev/null"), 1); }},
+        {"GetScreenShot", [&] { EXPECT_EQ(core.GetScreenShot(shot.c_str()), 1); }},
         {"ResetKESTROM", [&] { core.ResetKESTROM(); }},
         {"LoadROM", [&] { EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1); }},
         // The stop ends the run of frames too; the core starts again for the rest.
@@ -215,6 +216,7 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
         core.OnlyPauseKESTROM();
         wait_for_frames_to_end();
     }
+    std::remove(shot.c_str());
 }
 
 }  // namespace

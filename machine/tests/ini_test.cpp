@@ -1,5 +1,6 @@
 // "vantrix.ini": the two keys, their forms, and files that are not what
 // they should be.
+#include "bad_inputs.h"
 #include "input.h"
 #include "vantrix_ini.h"
 
@@ -95,6 +96,19 @@ TEST_F(ini_file, long_lines_are_read_in_pieces_of_254_characters)
     write(std::string(254, ' ') + "country_ver 7\n");
     EXPECT_EQ(read(), 0);
     EXPECT_EQ(version, 7u);
+}
+
+// A FIFO, a folder or a device named vantrix.ini would hang the read or
+// never end it: each is taken as no file at all.
+TEST(ini_special_files, are_refused_like_a_missing_file)
+{
+    fileio_test::scratch_dir dir;
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, uint64_t{1} << 30, ".ini")) {
+        uint32_t codes[PAD_CODE_COUNT] = {};
+        uint32_t version = UNSET;
+        EXPECT_EQ(read_vantrix_ini_file(bad.path.c_str(), codes, &version), 1) << bad.kind;
+        EXPECT_EQ(version, UNSET) << bad.kind;
+    }
 }
 
 }  // namespace

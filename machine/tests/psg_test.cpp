@@ -5,9 +5,12 @@
 #include <vector>
 
 #include "psg.h"
+#include "tone_pitch.h"
 
 namespace {
 
+// Any clock will do for the chip's own tests; this one's update step is
+// pinned (6559). The console's is psg_console_clock.
 constexpr int32_t psg_clock = 3525000;
 constexpr int32_t psg_rate = 22050;
 
@@ -28,28 +31,6 @@ protected:
         return buf;
     }
 };
-
-// Frequency of a square wave from its rising crossings of the mean.
-double measured_frequency(const std::vector<int16_t>& v)
-{
-    double mean = 0;
-    for (int16_t s : v)
-        mean += s;
-    mean /= double(v.size());
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = 1; i < v.size(); ++i) {
-        double a = v[i - 1] - mean, b = v[i] - mean;
-        if (a < 0 && b >= 0) {
-            double t = double(i - 1) + a / (a - b);
-            if (first < 0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * double(psg_rate) / (last - first) : 0;
-}
 
 } // namespace
 
@@ -112,7 +93,7 @@ TEST_F(Psg, TonePitchIsClockOver32N)
         psg_init(psg_clock, psg_rate);
         tone(1, n, 0);
         double want = double(psg_clock) / (32.0 * n);
-        EXPECT_NEAR(measured_frequency(render(psg_rate)), want, want * 0.005) << "N " << n;
+        EXPECT_NEAR(tone_pitch(render(psg_rate), psg_rate), want, want * 0.005) << "N " << n;
     }
 }
 

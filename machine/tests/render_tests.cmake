@@ -6,6 +6,7 @@ add_executable(render_tests
   render_line_test.cpp
   render_frame_test.cpp
   render_random_test.cpp
+  render_reference_test.cpp
   render_pictures.cpp
   render_picture_test.cpp)
 target_link_libraries(render_tests PRIVATE machine GTest::gtest_main)

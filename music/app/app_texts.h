@@ -39,6 +39,12 @@ inline constexpr char kUntitled[] = "Untitled";
 inline constexpr char kProjectFilter[] = "Cadenzo Project(*.prj)";
 inline constexpr char kProjectExtension[] = "prj";
 inline constexpr char kSaveChanges[] = "Save changes to %s?";
+// A failed save: the file, then the reason on the next line.
+inline constexpr char kSaveFailed[] = "Failed to save %s:\n";
+inline constexpr char kSaveNoFolder[] = "The folder %s does not exist.";
+inline constexpr char kSaveNotAFolder[] = "%s is not a folder.";
+inline constexpr char kSaveIsAFolder[] = "%s is a folder.";
+inline constexpr char kSaveNotWritten[] = "The file could not be written.";
 inline constexpr char kAboutText[] = "Cadenzo 1.0\nMIDI and GYM music for the console's FM chip";
 
 // The application profile.

@@ -127,6 +127,10 @@ void CColorListCtrl::SelectRow(int row) {
   if (row < 0 || row >= rowCount()) return;
   selectRow(row);
   setCurrentCell(row, 0, QItemSelectionModel::Current);
+  // Rows just added are laid out lazily; lay them out now so the scroll
+  // range already holds the row.
+  doItemsLayout();
+  scrollToItem(item(row, 0));
 }
 
 int CColorListCtrl::FirstSelectedRow() const {

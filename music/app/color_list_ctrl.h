@@ -27,6 +27,7 @@ class CColorListCtrl : public QTableWidget {
   void SetCellSelectedBackground(int row, int col, uint32_t colour);
   void SetCellSelectedText(int row, int col, uint32_t colour);
   void SetCellCentre(int row, int col, int centre);
+  // Selects and focuses `row` alone and scrolls it into view.
   void SelectRow(int row);
   int FirstSelectedRow() const;
 

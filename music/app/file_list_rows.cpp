@@ -55,7 +55,8 @@ RowTexts FileRowTexts(const CCadenzoDoc& doc, int index) {
     row[5] = "--/--:--";
     return row;
   }
-  row[2] = Printf("%d", doc.GetPolyphony(index));
+  // The stored field as it is: a project file may hold any 32-bit value.
+  row[2] = std::to_string(static_cast<uint32_t>(doc.GetPolyphony(index)));
   row[4] = Printf("%02X", doc.GetChannelMask(index) & kChannelBits);
   row[5] = KeptText(doc, index);
   return row;

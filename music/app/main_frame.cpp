@@ -7,10 +7,12 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QStatusBar>
+#include <cerrno>
 #include <ctime>
 
 #include "music/app/app_texts.h"
 #include "music/app/panel_values.h"
+#include "music/app/save_failure.h"
 #include "music/app/splash_wnd.h"
 #include "music/core/format_text.h"
 
@@ -181,8 +183,15 @@ bool CMainFrame::OnFileSaveAs() {
   return SaveTo(dialog.selectedFiles().first());
 }
 
+// A failed save tells the user and leaves the document modified, so that
+// closing asks again.
 bool CMainFrame::SaveTo(const QString& path) {
-  if (m_Host.doc.OnSaveDocument(path.toStdString()) == 0) return false;
+  errno = 0;
+  if (m_Host.doc.OnSaveDocument(path.toStdString()) == 0) {
+    const int error = errno;
+    m_Host.messages.Show(SaveFailedText(path.toStdString(), error));
+    return false;
+  }
   m_Host.doc.SetModifiedFlag(false);
   UpdateTitle();
   return true;

@@ -64,7 +64,7 @@ class CCadenzoDoc {
   // --- converted songs ---
   bool HasMidiSong(int index) const;
   int32_t GetEventCount(int index) const;
-  uint32_t GetPlayTime(int index) const;  // tick count x 20
+  uint32_t GetPlayTime(int index) const;  // milliseconds: tick count x 16
   int32_t GetPolyphonyKept(int index) const;
   int32_t GetChannelKept(int index) const;
   int32_t GetStolenCount(int index) const;
@@ -85,8 +85,11 @@ class CCadenzoDoc {
   // 0, after a message, when the file cannot be read or is no whole project
   // file; the document is then left as it was.
   int OnOpenDocument(const std::string& path);
+  // 0 also when `path` names the user library or a listed music file.
   int OnSaveDocument(const std::string& path);
   const std::string& GetPathName() const { return m_strPathName; }
+  // The files the project reads: the user library (if any) and the music files.
+  std::vector<std::string> InputPaths() const;
   bool IsModified() const { return m_bModified; }
   void SetModifiedFlag(bool modified) { m_bModified = modified; }
 

@@ -5,6 +5,7 @@
 #include "music/core/format_text.h"
 #include "music/core/music_texts.h"
 #include "music/core/project_file.h"
+#include "fileio.h"
 
 namespace cadenzo {
 
@@ -37,7 +38,14 @@ int CCadenzoDoc::OnOpenDocument(const std::string& path) {
   return 1;
 }
 
+std::vector<std::string> CCadenzoDoc::InputPaths() const {
+  std::vector<std::string> paths{m_szLibraryPath};
+  for (const MusicFileRecord& file : m_Files) paths.push_back(file.path);
+  return paths;
+}
+
 int CCadenzoDoc::OnSaveDocument(const std::string& path) {
+  if (!fileio::check_outputs(InputPaths(), {path})) return 0;
   ProjectData project;
   project.library_path = m_szLibraryPath;
   project.current = static_cast<uint32_t>(m_nCurrent);

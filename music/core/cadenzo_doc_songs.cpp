@@ -5,9 +5,6 @@ namespace cadenzo {
 
 namespace {
 
-// The list and the play panel count 20 ms per tick.
-constexpr uint32_t kPlayTimeUnit = 20;
-
 // (notes - dropped) x 100 / notes; -1 without notes.
 int32_t KeptPercent(uint32_t notes, uint32_t dropped) {
   if (notes == 0) return -1;
@@ -42,7 +39,8 @@ int32_t CCadenzoDoc::GetEventCount(int index) const {
 
 uint32_t CCadenzoDoc::GetPlayTime(int index) const {
   const ConvertedSong* song = SongAt(index);
-  return song == nullptr ? 0 : song->tick_count * kPlayTimeUnit;
+  // The time the song plays, 16 ms a tick.
+  return song == nullptr ? 0 : song->tick_count * kTickMilliseconds;
 }
 
 int32_t CCadenzoDoc::GetPolyphonyKept(int index) const {

@@ -1,12 +1,31 @@
 #include "music/core/music_event.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "ym2612/ym2612_clock.h"
+
 namespace cadenzo {
 
 namespace {
 
-constexpr std::array<uint16_t, 12> kSemitoneFnumber = {523, 554, 587, 622, 659, 698,
-                                                       739, 783, 830, 880, 932, 987};
-constexpr uint8_t kHighestBlock = 7;
+constexpr int kHighestBlock = 7;
+constexpr long kHighestFnumber = 0x7FF;
+constexpr int kNotesPerOctave = 12;
+constexpr int kA4Note = 69;
+constexpr double kA4Hertz = 440.0;
+// The chip sounds F-number x 2^(block - 1) x (clock / 144) / 2^20 Hz.
+constexpr double kFmPrescaler = 144.0;
+constexpr double kFnumberScale = 1048576.0;
+
+double EqualTemperedHertz(int note) {
+  return kA4Hertz * std::exp2(static_cast<double>(note - kA4Note) / kNotesPerOctave);
+}
+
+// The F-number, unrounded, that sounds `hertz` at `block`.
+double FnumberAt(double hertz, int block) {
+  return hertz * kFmPrescaler * kFnumberScale / (ym2612_console_clock * std::exp2(block - 1));
+}
 
 }  // namespace
 
@@ -53,9 +72,12 @@ MusicEvent MakeKeyOff(uint32_t delta, uint8_t channel) {
 }
 
 NoteFrequency NoteToFrequency(uint8_t note) {
-  const unsigned block = note / 12u;
-  return NoteFrequency{static_cast<uint8_t>(block < kHighestBlock ? block : kHighestBlock),
-                       kSemitoneFnumber[note % 12u]};
+  const int block = std::clamp(note / kNotesPerOctave - 1, 0, kHighestBlock);
+  double fnumber = FnumberAt(EqualTemperedHertz(note), block);
+  // Above G#8 not even block 7 reaches the note: it keeps its pitch class in
+  // the highest octave that block 7 does reach.
+  while (std::lround(fnumber) > kHighestFnumber) fnumber /= 2;
+  return NoteFrequency{static_cast<uint8_t>(block), static_cast<uint16_t>(std::lround(fnumber))};
 }
 
 }  // namespace cadenzo

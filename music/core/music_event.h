@@ -70,7 +70,12 @@ struct NoteFrequency {
   uint16_t fnumber = 0;
 };
 
-// block = note / 12 (at most 7), F-number from the semitone table.
+// The block and F-number at which the console's YM2612 sounds the note's
+// equal-tempered pitch (A4 = note 69 = 440 Hz): block = note / 12 - 1, so
+// that C to B of a block take F-numbers 644 to 1215. Notes below C0 play at
+// block 0 and notes from C8 to G#8 at block 7, with the F-numbers that still
+// sound their pitch; notes above G#8, out of the chip's reach, keep their
+// pitch class an octave (or more) lower.
 NoteFrequency NoteToFrequency(uint8_t note);
 
 }  // namespace cadenzo

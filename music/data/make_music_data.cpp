@@ -3,7 +3,6 @@
 // Usage: make_music_data OUTPUT_DIR
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -12,22 +11,26 @@
 #include "music/data/data_files.h"
 #include "music/data/drum_synth.h"
 #include "music/data/gm_instruments.h"
+#include "fileio.h"
 
 namespace {
 
 constexpr uint32_t kPreviewDrumRate = 22050;
 constexpr uint16_t kPreviewDrumBits = 16;
+// The preview adds its drum to the whole chip's output, where the console's
+// DAC takes the place of one FM channel: the preview's drums peak no louder
+// than one FM voice of the default library (about 4400 of 32767).
+constexpr double kPreviewDrumPeak = 0.13;
 
 bool WriteFile(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  return static_cast<bool>(out);
+  return fileio::write_file(path.string(), bytes.data(), bytes.size()).ok;
 }
 
 bool WriteDrums(const std::filesystem::path& dir) {
   using namespace cadenzo;
   for (const std::string& name : data::DrumFileNames()) {
-    const std::vector<double> preview = data::SynthesizeDrum(name, kPreviewDrumRate);
+    std::vector<double> preview = data::SynthesizeDrum(name, kPreviewDrumRate);
+    for (double& s : preview) s *= kPreviewDrumPeak;
     const std::vector<double> export_sound = data::SynthesizeDrum(name, kExportDrumRate);
     if (preview.empty() || export_sound.empty()) {
       std::fprintf(stderr, "make_music_data: no recipe for drum %s\n", name.c_str());

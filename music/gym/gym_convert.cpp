@@ -1,5 +1,5 @@
-// A preprocessed GYM file's note events as a converted song, one tick per
-// GYM frame.
+// A preprocessed GYM file's note events as a converted song, each event at
+// the song tick of its frame's true time.
 #include <array>
 
 #include "music/core/build_music_exception.h"
@@ -11,15 +11,19 @@ namespace cadenzo {
 
 namespace {
 
+// A GYM log holds 60 frames a second; songs count 16 ms ticks.
+constexpr uint64_t kGymFramesPerSecond = 60;
+
 class GymConversion {
  public:
   explicit GymConversion(ConversionContext& context) : m_Context(context) {}
 
   void Handle(const GymNoteEvent& event, const CGYMDocument& gym) {
+    const uint32_t tick = GymFrameTick(event.frame);
     if (m_Busy[event.channel]) {
-      m_Context.AppendKeyOff(event.frame - m_nLast, event.channel);
+      m_Context.AppendKeyOff(tick - m_nLast, event.channel);
       m_Busy[event.channel] = false;
-      m_nLast = event.frame;
+      m_nLast = tick;
     }
     if (event.snapshot == kGymKeyOff) return;
     const InstrumentSnapshot snapshot = gym.CopySnapshot(static_cast<uint32_t>(event.snapshot));
@@ -28,7 +32,7 @@ class GymConversion {
     for (std::size_t i = 0; i < kSnapshotBytes; ++i) record.bytes[i + 1] = snapshot[i];
 
     MusicEvent note;
-    note.delta = event.frame - m_nLast;
+    note.delta = tick - m_nLast;
     note.channel = event.channel;
     note.key = 1;
     note.index = static_cast<uint16_t>(m_Context.AddInstrument(record));
@@ -40,7 +44,7 @@ class GymConversion {
     note.kind = kKindFmNote;
     m_Context.AppendEvent(note);
     m_Busy[event.channel] = true;
-    m_nLast = event.frame;
+    m_nLast = tick;
   }
 
  private:
@@ -51,18 +55,26 @@ class GymConversion {
 
 }  // namespace
 
+// Frames are 1000/60 ms and ticks 16 ms, so a tick never holds two frames:
+// events keep their order and their distinct times.
+uint32_t GymFrameTick(uint32_t frame) {
+  const uint64_t tick = uint64_t{frame} * 1000 / (kGymFramesPerSecond * uint64_t{kTickMilliseconds});
+  return tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
+}
+
 std::optional<ConvertedSong> ConvertGymFile(ConversionContext& context, const std::string& path,
                                             CGYMDocument& gym) {
   const int index = gym.FindFile(path);
   if (index < 0) throw CBuildMusicException(FormatText(texts::kGymNotPreloaded, path));
   gym.SelectFile(index);
+  if (gym.IsCutOff()) context.Messages().Show(FormatText(texts::kGymCutOff, path));
   const std::vector<GymNoteEvent> events = gym.CopyNoteEvents();
   context.StartSong();
   GymConversion conversion(context);
   for (const GymNoteEvent& event : events) conversion.Handle(event, gym);
   std::optional<ConvertedSong> song = context.TakeSong();
   // GYM songs count no notes, drops or steals.
-  if (song) song->tick_count = gym.GetFrameCount();
+  if (song) song->tick_count = GymFrameTick(gym.GetFrameCount());
   return song;
 }
 

@@ -29,7 +29,6 @@ void CGYMDocument::DecodeFile(GymFileRecord& file) {
   const std::vector<uint8_t>& data = file.data;
   uint32_t frame = 0;
   std::size_t p = 0;
-  // Opening made sure no command is cut off by the end of the data.
   while (p < data.size()) {
     const uint8_t command = data[p++];
     switch (command) {
@@ -39,8 +38,8 @@ void CGYMDocument::DecodeFile(GymFileRecord& file) {
         break;
       case kGymWritePart0:
       case kGymWritePart1: {
-        const uint8_t reg = data[p];
-        const uint8_t value = data[p + 1];
+        const uint8_t reg = GymDataByte(data, p);
+        const uint8_t value = GymDataByte(data, p + 1);
         p += 2;
         GymShadowWrite(m_Shadow, reg, value, command == kGymWritePart1 ? 1 : 0);
         GymKeyWrite(m_Shadow, reg, value);

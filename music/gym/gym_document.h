@@ -44,11 +44,17 @@ struct GymFileRecord {
   std::string path;
   uint32_t frame_count = 0;
   std::vector<uint8_t> data;  // the command data
+  bool cut_off = false;       // the last command lacks operand bytes
   std::vector<GymNoteEvent> events;
 };
 
 // True when no command of `data` is cut off by its end.
 bool GymCommandsComplete(const std::vector<uint8_t>& data);
+// Byte `at` of the command data; a command cut off by the end of the data
+// reads 0 for its missing operands.
+inline uint8_t GymDataByte(const std::vector<uint8_t>& data, std::size_t at) {
+  return at < data.size() ? data[at] : 0;
+}
 
 class CGYMDocument final : public IGymConverter {
  public:
@@ -69,6 +75,7 @@ class CGYMDocument final : public IGymConverter {
   uint32_t GetNoteEventCount() const;
   std::vector<GymNoteEvent> CopyNoteEvents() const;
   uint32_t GetFrameCount() const;
+  bool IsCutOff() const;
   uint32_t GetSnapshotCount() const { return static_cast<uint32_t>(m_Snapshots.size()); }
   // Throws std::out_of_range for an index not in the table.
   InstrumentSnapshot CopySnapshot(uint32_t index) const { return m_Snapshots.at(index); }
@@ -88,6 +95,10 @@ class CGYMDocument final : public IGymConverter {
   // Where each collected snapshot sits in m_Snapshots.
   std::map<InstrumentSnapshot, int32_t> m_SnapshotIndex;
 };
+
+// The song tick (16 ms) at which GYM frame `frame` (1/60 s) begins,
+// rounded down.
+uint32_t GymFrameTick(uint32_t frame);
 
 // The song of one preprocessed file; throws CBuildMusicException when the
 // path was not added to `gym`.

@@ -57,8 +57,8 @@ uint16_t CGYMDocument::AddGymFile(const std::string& path) {
   return m_nStatus;
 }
 
-// A file too short for its header, or whose data end inside a command, is
-// refused like one that cannot be opened.
+// A file too short for its header is refused; one whose data end inside a
+// command is kept, and its conversion warns.
 GymFileRecord CGYMDocument::OpenGymFile(const std::string& path) {
   m_nStatus = kGymStatusOk;
   ResetGymShadow(m_Shadow);
@@ -66,20 +66,20 @@ GymFileRecord CGYMDocument::OpenGymFile(const std::string& path) {
     m_nStatus = status;
     return CBuildMusicException(FormatText(text, path));
   };
-  std::optional<FilePrefix> file = ReadFilePrefix(path, std::numeric_limits<uint64_t>::max());
+  std::optional<FilePrefix> file = ReadWholeFile(path, kMaxMusicFileBytes);
   if (!file) throw refuse(kGymStatusCannotOpen, texts::kGymCannotOpen);
   const std::vector<uint8_t>& bytes = file->bytes;
   const bool headed = bytes.size() >= kGymSignatureBytes &&
                       std::memcmp(bytes.data(), kGymSignature, kGymSignatureBytes) == 0;
   const std::size_t start = headed ? kGymHeaderBytes : kGymPlainSkip;
-  if (bytes.size() < start) throw refuse(kGymStatusCannotOpen, texts::kGymCannotOpen);
+  if (bytes.size() < start) throw refuse(kGymStatusCannotOpen, texts::kGymTooShort);
   if (headed && LittleWord(bytes, kGymPackedSizeOffset) != 0) {
     throw refuse(kGymStatusPacked, texts::kGymPacked);
   }
   GymFileRecord record;
   record.path = path;
   record.data.assign(bytes.begin() + static_cast<std::ptrdiff_t>(start), bytes.end());
-  if (!GymCommandsComplete(record.data)) throw refuse(kGymStatusCannotOpen, texts::kGymCannotOpen);
+  record.cut_off = !GymCommandsComplete(record.data);
   return record;
 }
 
@@ -102,6 +102,11 @@ uint32_t CGYMDocument::GetNoteEventCount() const {
 std::vector<GymNoteEvent> CGYMDocument::CopyNoteEvents() const {
   const GymFileRecord* file = Selected();
   return file ? file->events : std::vector<GymNoteEvent>{};
+}
+
+bool CGYMDocument::IsCutOff() const {
+  const GymFileRecord* file = Selected();
+  return file != nullptr && file->cut_off;
 }
 
 uint32_t CGYMDocument::GetFrameCount() const {

@@ -21,6 +21,10 @@ constexpr uint8_t kMetaTempo = 0x51;
 constexpr uint32_t kTempoBytes = 3;
 // SMPTE "29" frames per second is 30 drop-frame: 30000/1001 frames a second.
 constexpr uint32_t kSmpteDropFrame = 29;
+constexpr uint32_t kMicrosecondsPerSecond = 1000000;
+// Format 2 holds independent songs, each track with its own tempo changes.
+constexpr uint16_t kFormatIndependentTracks = 2;
+constexpr int32_t kEveryTrack = -1;
 
 bool TagIs(MidiByteReader& in, const char* tag) {
   char got[kTagBytes];
@@ -48,15 +52,16 @@ CMIDICore::CMIDICore(IMessageBox& messages) : m_Messages(messages) { Reset(); }
 void CMIDICore::Reset() {
   m_VoiceSlots = {};
   m_Lists = MidiLists{};
-  m_nTickLength = 0;
-  m_nTime = 0;
+  m_nMidiTick = 0;
+  m_TempoChanges.clear();
+  m_EventTicks = {};
   m_nTrack = 0;
   m_ChannelOwner.fill(-1);
   m_bVoicesWarned = false;
 }
 
 MidiLists CMIDICore::LoadMidiFile(const std::string& path) {
-  std::optional<FilePrefix> file = ReadFilePrefix(path, std::numeric_limits<uint64_t>::max());
+  std::optional<FilePrefix> file = ReadWholeFile(path, kMaxMusicFileBytes);
   if (!file) throw CBuildMusicException(FormatText(texts::kMidiCannotOpen, path));
   return LoadMidiBytes(file->bytes, path);
 }
@@ -68,6 +73,7 @@ MidiLists CMIDICore::LoadMidiBytes(std::span<const uint8_t> bytes, const std::st
     uint16_t track_count = 0;
     ReadHeader(in, track_count);
     for (m_nTrack = 0; m_nTrack < track_count; ++m_nTrack) ReadChunk(in);
+    TimeEvents();
   } catch (const MidiDamaged&) {
     Reset();
     throw CBuildMusicException(FormatText(texts::kMidiUnknownFormat, m_strPath));
@@ -88,26 +94,54 @@ void CMIDICore::ReadHeader(MidiByteReader& in, uint16_t& track_count) {
   if (format > kMaxFormat) throw MidiDamaged{};
   in.Seek(data_start + length);
   Reset();
+  m_nFormat = format;
   SetDivision(division);
 }
 
-// Microseconds per MIDI tick from the header's division. SMPTE timing
-// counts frames per second x ticks per frame and ignores tempo events.
+// The timing before any tempo change, from the header's division. SMPTE
+// timing counts frames per second x ticks per frame and ignores tempo
+// events.
 void CMIDICore::SetDivision(uint16_t division) {
   m_bSmpte = (division & kSmpteDivisionBit) != 0;
   if (!m_bSmpte) {
     if (division == 0) throw MidiDamaged{};
-    m_nDivision = division;
-    m_nTickLength = kDefaultTempo / m_nDivision;
+    m_nBaseDivision = division;
+    m_nBaseTempo = kDefaultTempo;
     return;
   }
   m_Messages.Show(texts::kMidiSmpteWarning);
   const uint32_t fps = 256u - (division >> 8);
   const uint32_t ticks_per_frame = division & 0xFFu;
   if (ticks_per_frame == 0) throw MidiDamaged{};
-  m_nDivision = division;
-  m_nTickLength = fps == kSmpteDropFrame ? 1001000u / (30u * ticks_per_frame)
-                                         : 1000000u / (fps * ticks_per_frame);
+  const bool drop_frame = fps == kSmpteDropFrame;
+  m_nBaseDivision = (drop_frame ? 30u : fps) * ticks_per_frame;
+  m_nBaseTempo = drop_frame ? kMicrosecondsPerSecond * 1001 / 1000 : kMicrosecondsPerSecond;
+}
+
+MidiTempoMap CMIDICore::TempoMapOf(int32_t track) const {
+  std::vector<MidiTempoChange> changes;
+  for (const auto& [from, change] : m_TempoChanges) {
+    if (track == kEveryTrack || from == track) changes.push_back(change);
+  }
+  return MidiTempoMap(m_nBaseDivision, m_nBaseTempo, std::move(changes));
+}
+
+// Every event gets its time in 16 ms ticks from the tempo map, as MIDI
+// players time them: the tempo changes of all tracks apply to every track
+// from their tick on.
+void CMIDICore::TimeEvents() {
+  const MidiTempoMap merged = TempoMapOf(kEveryTrack);
+  for (int c = 0; c < kMidiChannels; ++c) {
+    MidiEventList& list = m_Lists.channels[c];
+    if (list.empty()) continue;
+    const MidiTempoMap map =
+        m_nFormat == kFormatIndependentTracks ? TempoMapOf(m_ChannelOwner[c]) : merged;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const uint64_t tick = map.Microseconds(m_EventTicks[c][i]) / kMicrosecondsPerTick;
+      list[i].tick = tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
+    }
+  }
+  m_EventTicks = {};
 }
 
 void CMIDICore::ReadChunk(MidiByteReader& in) {
@@ -116,7 +150,7 @@ void CMIDICore::ReadChunk(MidiByteReader& in) {
   const uint32_t length = in.Word32();
   const uint64_t data_start = in.Position();
   const uint64_t data_end = data_start + length;
-  m_nTime = 0;
+  m_nMidiTick = 0;
   if (track) {
     in.SetLimit(data_end);
     while (!in.AtLimit()) ReadEvent(in);
@@ -132,9 +166,7 @@ void CMIDICore::ReadChunk(MidiByteReader& in) {
 
 void CMIDICore::ReadEvent(MidiByteReader& in) {
   const uint64_t delta = in.VarLen();
-  // At most 2^24 x 2^28 per event; saturate rather than wrap.
-  const uint64_t step = uint64_t{m_nTickLength} * delta;
-  m_nTime = m_nTime > UINT64_MAX - step ? UINT64_MAX : m_nTime + step;
+  m_nMidiTick = m_nMidiTick > UINT64_MAX - delta ? UINT64_MAX : m_nMidiTick + delta;
   const uint8_t b = in.Byte();
   if (b == 0xF0 || b == 0xF7) {
     in.Skip(in.VarLen());
@@ -156,7 +188,7 @@ void CMIDICore::ReadMeta(MidiByteReader& in) {
     uint32_t tempo = in.Byte();
     tempo = tempo << 8 | in.Byte();
     tempo = tempo << 8 | in.Byte();
-    if (!m_bSmpte) m_nTickLength = tempo / m_nDivision;
+    if (!m_bSmpte) m_TempoChanges.push_back({m_nTrack, MidiTempoChange{m_nMidiTick, tempo}});
   }
   in.Seek(data_start);
   in.Skip(length);

@@ -7,10 +7,12 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "music/core/host_interfaces.h"
 #include "music/midi/midi_byte_reader.h"
+#include "music/midi/midi_tempo_map.h"
 
 namespace cadenzo {
 
@@ -32,7 +34,7 @@ enum MidiEventType : uint8_t {
 };
 
 struct MidiEventRecord {
-  uint32_t tick = 0;  // 16 ms ticks since the start of the track
+  uint32_t tick = 0;  // 16 ms ticks since the start of the song
   uint8_t type = 0;
   uint8_t value = 0;     // note, pan byte, attenuation or program
   uint8_t velocity = 0;  // velocity, release velocity or pressure
@@ -78,6 +80,8 @@ class CMIDICore {
   void Reset();
   void ReadHeader(MidiByteReader& in, uint16_t& track_count);
   void SetDivision(uint16_t division);
+  MidiTempoMap TempoMapOf(int32_t track) const;
+  void TimeEvents();
   void ReadChunk(MidiByteReader& in);
   void ReadEvent(MidiByteReader& in);
   void ReadMeta(MidiByteReader& in);
@@ -97,10 +101,17 @@ class CMIDICore {
   MidiLists m_Lists;
   uint8_t m_nRunningStatus = 0;
   uint8_t m_nRunningChannel = 0;
-  uint32_t m_nDivision = 0;
+  uint16_t m_nFormat = 0;
   bool m_bSmpte = false;  // tempo events do not apply to SMPTE timing
-  uint32_t m_nTickLength = 0;  // microseconds per MIDI tick
-  uint64_t m_nTime = 0;        // microseconds since the start of the track
+  // Until the first tempo change: m_nBaseTempo microseconds per
+  // m_nBaseDivision MIDI ticks.
+  uint32_t m_nBaseDivision = 1;
+  uint32_t m_nBaseTempo = kDefaultTempo;
+  uint64_t m_nMidiTick = 0;  // MIDI ticks since the start of the track
+  // Every tempo event read, with the track it came from.
+  std::vector<std::pair<int32_t, MidiTempoChange>> m_TempoChanges;
+  // The MIDI tick of each event of m_Lists, until the tempo map times them.
+  std::array<std::vector<uint64_t>, kMidiChannels> m_EventTicks;
   int32_t m_nTrack = 0;
   std::array<int32_t, kMidiChannels> m_ChannelOwner{};
   bool m_bVoicesWarned = false;  // the too-many-voices message shows once per file

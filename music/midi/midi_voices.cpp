@@ -77,14 +77,14 @@ void CMIDICore::AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8
   if (channel >= kMidiChannels) return;
   if (m_ChannelOwner[channel] == -1) m_ChannelOwner[channel] = m_nTrack;
   if (m_ChannelOwner[channel] != m_nTrack) return;
-  const uint64_t tick = m_nTime / kMicrosecondsPerTick;
+  // The tick is set once the whole file's tempo map is known.
   MidiEventRecord record;
-  record.tick = tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
   record.type = type;
   record.value = value;
   record.velocity = velocity;
   record.slot = slot;
   m_Lists.channels[channel].push_back(record);
+  m_EventTicks[channel].push_back(m_nMidiTick);
 }
 
 }  // namespace cadenzo

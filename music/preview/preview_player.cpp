@@ -5,6 +5,7 @@
 #include "music/preview/preview_state.h"
 #include "music/preview/preview_texts.h"
 #include "ym2612.h"
+#include "ym2612_clock.h"
 
 namespace cadenzo::preview {
 
@@ -76,7 +77,7 @@ int InitPlayer(const PreviewHost& host) {
     preview::LoadDrums(p, host);
     host.progress.EndWaitCursor();
     // Without chips there is nothing to preview; the program runs on.
-    if (ym2612_create<preview::Build>(kPreviewChips, kPreviewClock, kPreviewRate) != 0) {
+    if (ym2612_create<preview::Build>(kPreviewChips, ym2612_console_clock, kPreviewRate) != 0) {
       preview::ReleaseDrums(p);
       return 0;
     }

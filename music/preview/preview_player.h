@@ -21,7 +21,6 @@
 namespace cadenzo {
 
 inline constexpr uint32_t kPreviewRate = 22050;
-inline constexpr uint32_t kPreviewClock = 7520000;
 inline constexpr int kPreviewChips = 3;
 inline constexpr uint32_t kPreviewChannels = 2;
 

@@ -2,10 +2,14 @@
 // the settings dialog, the clock and the status-bar progress bar.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "music/app/file_list_rows.h"
 #include "music/app/panel_values.h"
 #include "music/app/progress_values.h"
+#include "music/app/save_failure.h"
 #include "music/app/view_commands.h"
+#include "music/core/project_file.h"
 #include "music/tests/preview_test_support.h"
 #include "music/tests/test_support.h"
 
@@ -36,14 +40,14 @@ struct RowCase {
 
 TEST(FileListRows, RowTextsPerKindOfFile) {
   const std::vector<RowCase> cases = {
-      {"MIDI song: 3750 ticks are 75 s at 20 ms a tick", "a.mid", CountedSong(3750, 100, 5, 0, 3),
-       {"000", "a.mid", "4", "01:15.00", "3F", "95/100:03"}},
+      {"MIDI song: 3750 ticks play 60 s at 16 ms a tick", "a.mid", CountedSong(3750, 100, 5, 0, 3),
+       {"000", "a.mid", "4", "01:00.00", "3F", "95/100:03"}},
       {"GYM song has no MIDI columns", "b.gym", test::NoteSong(1, 50),
-       {"000", "b.gym", "-", "00:01.00", "--", "--/--:--"}},
+       {"000", "b.gym", "-", "00:00.80", "--", "--/--:--"}},
       {"MIDI file that made nothing", "c.mid", nullptr,
        {"000", "c.mid", "-", "00:00.00", "--", "--/--:--"}},
       {"MIDI song without notes has no percentages", "d.mid", CountedSong(1, 0, 0, 0, 0),
-       {"000", "d.mid", "4", "00:00.02", "3F", "--/--:--"}},
+       {"000", "d.mid", "4", "00:00.01", "3F", "--/--:--"}},
   };
   for (const RowCase& c : cases) {
     DocFixture f;
@@ -65,6 +69,45 @@ TEST(FileListRows, PlayTimeAndColumnWidths) {
   EXPECT_EQ(ColumnWidth(7, 720), 49);
   EXPECT_EQ(ColumnWidth(75, 720), 525);
   EXPECT_EQ(ColumnWidth(15, 30), 2);
+}
+
+TEST(FileListRows, PolyphonyFromAProjectFileShowsAsStored) {
+  // The dialog offers 1 to 6, but a project file may hold any value.
+  DocFixture f;
+  ProjectData project;
+  for (const uint32_t polyphony : {200u, 0x80000000u, 0xFFFFFFFFu}) {
+    MusicFileRecord record;
+    record.path = "p" + std::to_string(polyphony) + ".mid";
+    record.polyphony = polyphony;
+    f.converters.scripts[record.path] = CountedSong(10, 1, 0, 0, 0);
+    project.files.push_back(record);
+  }
+  const std::string path = f.dir.File("wide.prj");
+  test::WriteBytes(path, PackProject(project));
+  ASSERT_EQ(f.doc->OnOpenDocument(path), 1);
+  EXPECT_EQ(FileRowTexts(*f.doc, 0)[2], "200");
+  EXPECT_EQ(FileRowTexts(*f.doc, 1)[2], "2147483648");
+  EXPECT_EQ(FileRowTexts(*f.doc, 2)[2], "4294967295");
+}
+
+TEST(SaveFailure, TextNamesTheFileAndTheReason) {
+  test::ScratchDir dir;
+  test::WriteBytes(dir.File("plain"), {1});
+  const struct {
+    std::string path;
+    int error;
+    std::string reason;
+  } rows[] = {
+      {dir.File("gone/p.prj"), ENOENT, "The folder " + dir.File("gone") + " does not exist."},
+      {dir.File("plain/p.prj"), ENOTDIR, dir.File("plain") + " is not a folder."},
+      {dir.File(""), EISDIR, dir.File("") + " is a folder."},
+      {dir.File("p.prj"), EACCES, "Permission denied"},
+      {dir.File("p.prj"), 0, "The file could not be written."},
+  };
+  for (const auto& row : rows) {
+    EXPECT_EQ(SaveFailedText(row.path, row.error), "Failed to save " + row.path + ":\n" + row.reason)
+        << row.path;
+  }
 }
 
 TEST(FileListRows, RowsAlternatePinkAndGreenColumnsDarkAndLight) {
@@ -188,7 +231,7 @@ TEST_F(ViewTransport, PauseThenPlayResumesThePausedSong) {
   f.converters.scripts["b.mid"] = test::NoteSong(1, 50);
   view.ImportFiles({"a.mid", "b.mid"});
   view.SelectRow(0);
-  EXPECT_EQ(view.OnPlay().time, "01:15.00");
+  EXPECT_EQ(view.OnPlay().time, "01:00.00");
   EXPECT_EQ(view.PlayState(), kPlayPlaying);
   view.OnPause();
   EXPECT_EQ(GetPlayState(), kPlayPaused);

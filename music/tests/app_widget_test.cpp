@@ -3,7 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGlyphRun>
 #include <QKeyEvent>
+#include <QTextLayout>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <filesystem>
 #include <QMenu>
 #include <QSettings>
 #include <QStatusBar>
@@ -144,7 +150,7 @@ TEST(MainView, ImportFillsTheListAndSelectsTheCurrentFile) {
   ASSERT_EQ(list->rowCount(), 3);
   EXPECT_TRUE(list->isEnabled());
   EXPECT_EQ(list->FirstSelectedRow(), 2);
-  EXPECT_EQ(list->item(0, 3)->text(), "01:15.00");
+  EXPECT_EQ(list->item(0, 3)->text(), "01:00.00");
   EXPECT_EQ(list->item(1, 2)->text(), "-");
   EXPECT_EQ(list->horizontalHeaderItem(5)->text(), "QP/QC (%)");
   EXPECT_EQ(list->Colours(1, 0)->background, 0xDCFFDCu);
@@ -162,6 +168,17 @@ TEST(MainView, ImportFillsTheListAndSelectsTheCurrentFile) {
   view.OnImport();
   EXPECT_EQ(list->rowCount(), 3);
   EXPECT_EQ(list->FirstSelectedRow(), 1) << "a listed name becomes current";
+}
+
+TEST(MainView, ListScrollsToTheLastAddedFile) {
+  FrameFixture fx;
+  fx.frame->show();
+  for (int i = 0; i < 60; ++i) fx.import.push_back("song" + std::to_string(i) + ".mid");
+  CColorListCtrl* list = fx.View().List();
+  fx.View().OnImport();
+  ASSERT_EQ(list->rowCount(), 60);
+  const QRect last = list->visualItemRect(list->item(59, 0));
+  EXPECT_TRUE(list->viewport()->rect().contains(last)) << "the current row is in view";
 }
 
 TEST(MainView, DoubleClickOpensTheSettingsOfAMidiFileOnly) {
@@ -191,11 +208,75 @@ TEST(MainView, TransportButtonsFollowThePlayer) {
   EXPECT_EQ(GetPlayState(), kPlayPlaying);
   EXPECT_FALSE(view.Button(kButtonPlay)->isEnabled());
   EXPECT_TRUE(view.Button(kButtonPause)->isEnabled());
-  EXPECT_EQ(view.PlayingTime()->text(), "00:20.00");
+  EXPECT_EQ(view.PlayingTime()->text(), "00:16.00");
   QTest::mouseClick(view.Button(kButtonStop), Qt::LeftButton);
   EXPECT_EQ(GetPlayState(), kPlayStopped);
   EXPECT_TRUE(view.Button(kButtonPlay)->isEnabled());
   EXPECT_FALSE(view.Button(kButtonRewind)->isEnabled());
+}
+
+TEST(MainFrame, FailedSaveTellsTheUserAndKeepsTheDocumentModified) {
+  FrameFixture fx;
+  fx.frame->show();
+  // Saved once into a folder that then goes away.
+  const std::string folder = fx.dir.File("gone");
+  std::filesystem::create_directory(folder);
+  const std::string path = folder + "/song.prj";
+  ASSERT_EQ(fx.f.doc->OnSaveDocument(path), 1);
+  std::filesystem::remove_all(folder);
+  fx.f.converters.scripts["a.mid"] = test::NoteSong(1, 10);
+  fx.import = {"a.mid"};
+  fx.View().OnImport();
+  ASSERT_TRUE(fx.f.doc->IsModified());
+
+  const std::string told = "Failed to save " + path + ":\nThe folder " + folder + " does not exist.";
+  fx.f.host.messages.clear();
+  EXPECT_FALSE(fx.frame->OnFileSave());
+  EXPECT_EQ(fx.f.host.messages, std::vector<std::string>{told});
+  EXPECT_TRUE(fx.f.doc->IsModified());
+
+  // File > Exit, Yes to saving: the save fails, the user is told, and the
+  // window stays open.
+  fx.f.host.messages.clear();
+  QTimer::singleShot(0, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    ASSERT_NE(box, nullptr);
+    box->button(QMessageBox::Yes)->click();
+  });
+  EXPECT_FALSE(fx.frame->close());
+  EXPECT_TRUE(fx.frame->isVisible());
+  EXPECT_EQ(fx.f.host.messages, std::vector<std::string>{told});
+  EXPECT_TRUE(fx.f.doc->IsModified());
+  fx.f.doc->SetModifiedFlag(false);
+}
+
+// Every glyph of a text as laid out in `font`, fallback fonts included;
+// glyph 0 is the missing-glyph box.
+bool AllGlyphsFound(const QString& text, const QFont& font) {
+  QTextLayout layout(text, font);
+  layout.beginLayout();
+  layout.createLine();
+  layout.endLayout();
+  int glyphs = 0;
+  for (const QGlyphRun& run : layout.glyphRuns()) {
+    for (const quint32 index : run.glyphIndexes()) {
+      if (index == 0) return false;
+      ++glyphs;
+    }
+  }
+  return glyphs == text.size();
+}
+
+TEST(MainFrame, ChineseTextsHaveGlyphs) {
+  FrameFixture fx;
+  const QFont font = fx.frame->font();
+  for (const char* text : {texts::kFileNameLabel, texts::kPlayTimeLabel, texts::kSetupCaption,
+                           texts::kChannelsLabel, texts::kPolyphonyLabel, texts::kReady,
+                           texts::kMenuImportLibrary, texts::kMenuTranscode,
+                           texts::kNoChannelBesides6}) {
+    EXPECT_TRUE(AllGlyphsFound(QString::fromUtf8(text), font))
+        << text << ": no installed font has these glyphs (scripts/setup.sh installs one)";
+  }
 }
 
 TEST(MainFrame, ClosingTheFrameShutsThePreviewDown) {

@@ -91,6 +91,15 @@ TEST_F(DocumentFileTest, FailedSaveKeepsTheNameAndLeavesNoPartialFile) {
   EXPECT_EQ(ReadBytes(saved).size(), kProjectHeaderBytes + kMusicFileRecordBytes);
 }
 
+TEST_F(DocumentFileTest, SaveOverAFileTheProjectReadsIsRefused) {
+  const std::vector<uint8_t> midi = {'M', 'T', 'h', 'd'};
+  WriteBytes(dir.File("a.mid"), midi);
+  doc->AddMusicFile(dir.File("a.mid"), 0);
+  EXPECT_EQ(doc->OnSaveDocument(dir.File("./a.mid")), 0);
+  EXPECT_EQ(ReadBytes(dir.File("a.mid")), midi);
+  EXPECT_EQ(doc->GetPathName(), "");
+}
+
 TEST_F(DocumentFileTest, ProjectAtTheListsLimitOpensAndRefusesOneMore) {
   ProjectData full;
   full.files.resize(kMaxProjectFiles);

@@ -144,7 +144,7 @@ TEST_F(DocumentTest, SongQueriesAnswerFromTheConvertedSong) {
   AddAll({"a.mid", "b.gym", "c.mid"});
   doc->ConvertAll();
 
-  EXPECT_EQ(doc->GetPlayTime(0), 75000u);  // 20 ms a tick
+  EXPECT_EQ(doc->GetPlayTime(0), 60000u);  // 16 ms a tick
   EXPECT_EQ(doc->GetPolyphonyKept(0), 95);
   EXPECT_EQ(doc->GetChannelKept(0), 100);
   EXPECT_EQ(doc->GetStolenCount(0), 3);

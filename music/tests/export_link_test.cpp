@@ -152,7 +152,8 @@ void ExpectSongs(const LinkedImage& m, const CCadenzoDoc& doc) {
     EXPECT_EQ(m.Byte(entry + 5), 0);
     const ConvertedSong song = doc.CopySong(static_cast<int>(i)).value();
     EXPECT_EQ(m.Word(entry + 6), song.EventCount());
-    EXPECT_EQ(m.Long(entry + 8), doc.GetPlayTime(static_cast<int>(i)) >> 4);
+    // The player's length field keeps its unit: (ticks x 20) >> 4.
+    EXPECT_EQ(m.Long(entry + 8), song.tick_count * 20 >> 4);
     const std::vector<DecodedEvent> events = DecodeStream(m, m.Long(entry + 12), song.EventCount());
     for (std::size_t n = 0; n < events.size(); ++n) ExpectSameEvent(events[n], song.events[n], n);
   }

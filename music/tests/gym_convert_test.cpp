@@ -69,6 +69,66 @@ TEST(GymConvert, NotesKeyOffsAndHeader) {
   EXPECT_EQ(GetOperator(instrument, 3).tl, 127 - 63);
 }
 
+TEST(GymConvert, FramesOfOneSixtiethSecondLandOnTheirTrueTicks) {
+  // Frame f begins at f x 1000/60 ms, in tick f x 1000/60 / 16, rounded down.
+  const struct {
+    uint32_t frame, tick;
+  } rows[] = {{0, 0}, {1, 1}, {23, 23}, {24, 25}, {48, 50}, {3600, 3750},
+              {0xFFFFFFFFu, 0xFFFFFFFFu}};
+  for (const auto& row : rows) EXPECT_EQ(GymFrameTick(row.frame), row.tick) << row.frame;
+
+  // Two channels keyed in one frame both sound, in channel order; a minute
+  // of frames lasts a minute of ticks.
+  const uint8_t tl[4] = {20, 30, 27, 77};
+  const GymBuilder log = GymBuilder()
+                             .Voice(0, 4, tl)
+                             .Voice(1, 4, tl)
+                             .Frame(23)
+                             .Key(0, 0xF)
+                             .Key(1, 0xF)
+                             .Frame()  // collected at frame 24
+                             .Frame(23)
+                             .Key(0, 0x0)
+                             .Frame()  // collected at frame 48
+                             .Frame(3600 - 48);
+  test::ScratchDir dir;
+  const std::string path = dir.File("minute.gym");
+  test::WriteBytes(path, log.WithHeader());
+  CGYMDocument gym;
+  gym.AddGymFile(path);
+  gym.PreprocessGymFiles();
+  InstrumentLibrary library{};
+  test::RecordingMessages messages;
+  ConversionContext context(library, messages);
+  const auto song = gym.ConvertGymFile(context, path);
+  ASSERT_TRUE(song);
+  ASSERT_EQ(song->events.size(), 4u);
+  EXPECT_EQ(song->events[0].delta, 25u);
+  EXPECT_EQ(song->events[0].channel, 0);
+  EXPECT_EQ(song->events[1].delta, 0u);
+  EXPECT_EQ(song->events[1].channel, 1);
+  EXPECT_EQ(song->events[2], MakeKeyOff(25, 0));
+  EXPECT_EQ(song->events[3], MakeKeyOff(3750 - 50, 1));
+  EXPECT_EQ(song->tick_count, 3750u);
+}
+
+TEST(GymConvert, CutOffFileConvertsWithAWarningNamingIt) {
+  test::ScratchDir dir;
+  const std::string path = dir.File("cut.gym");
+  test::WriteBytes(path, GymBuilder().Key(0, 0xF).Frame(2).Raw({0x01, 0x28}).Plain());
+  CGYMDocument gym;
+  gym.AddGymFile(path);
+  gym.PreprocessGymFiles();
+  InstrumentLibrary library{};
+  test::RecordingMessages messages;
+  ConversionContext context(library, messages);
+  const auto song = gym.ConvertGymFile(context, path);
+  ASSERT_TRUE(song);
+  EXPECT_EQ(song->events.size(), 2u) << "the note and its key-off";
+  EXPECT_EQ(messages.shown, std::vector<std::string>{"GYM文件：" + path +
+                                                     " 的最后一条命令不完整，缺少的字节按0处理。"});
+}
+
 TEST(GymConvert, SilentFileMakesNoSongAndUnlistedFileFails) {
   test::ScratchDir dir;
   const std::string path = dir.File("quiet.gym");

@@ -53,14 +53,11 @@ TEST_F(GymReader, RefusedFiles) {
       {"packed.gym", note.WithHeader(1234), kGymStatusPacked,
        "%s为压缩格式的GYM文件，当前版本无法识别该格式！"},
       {"short_header.gym", std::vector<uint8_t>(headed.begin(), headed.begin() + 427),
-       kGymStatusCannotOpen, "指定的GYM : %s 文件不存在，或创建出错！"},
+       kGymStatusCannotOpen, "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
       {"short_plain.gym", std::vector<uint8_t>(63, 0), kGymStatusCannotOpen,
-       "指定的GYM : %s 文件不存在，或创建出错！"},
-      {"tiny.gym", {'G', 'Y'}, kGymStatusCannotOpen, "指定的GYM : %s 文件不存在，或创建出错！"},
-      {"cut_write.gym", GymBuilder(note).Raw({0x01, 0x28}).Plain(), kGymStatusCannotOpen,
-       "指定的GYM : %s 文件不存在，或创建出错！"},
-      {"cut_psg.gym", GymBuilder(note).Raw({0x03}).WithHeader(), kGymStatusCannotOpen,
-       "指定的GYM : %s 文件不存在，或创建出错！"},
+       "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
+      {"tiny.gym", {'G', 'Y'}, kGymStatusCannotOpen,
+       "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
   };
   for (const auto& row : rows) {
     const std::string path = Put(row.name, row.bytes);
@@ -78,8 +75,41 @@ TEST_F(GymReader, RefusedFiles) {
   EXPECT_EQ(gym.GetFileCount(), 0u);
 
   const std::string missing = dir.File("missing.gym");
-  EXPECT_THROW(gym.AddGymFile(missing), CBuildMusicException);
+  try {
+    gym.AddGymFile(missing);
+    FAIL() << "no exception";
+  } catch (const CBuildMusicException& e) {
+    EXPECT_EQ(e.Text(), "指定的GYM : " + missing + " 文件不存在，或创建出错！");
+  }
   EXPECT_EQ(gym.GetStatus(), kGymStatusCannotOpen);
+}
+
+TEST_F(GymReader, CommandCutOffByTheEndReadsZerosForItsMissingBytes) {
+  const uint8_t tl[4] = {10, 20, 27, 77};
+  const GymBuilder note = GymBuilder().Voice(3, kAlg4, tl).Key(3, 0xF).Frame();
+  const struct {
+    std::vector<uint8_t> cut, whole;
+  } rows[] = {
+      {{0x02, 0xA4}, {0x02, 0xA4, 0x00}},   // frequency of channel 4 to 0
+      {{0x01}, {0x01, 0x00, 0x00}},
+      {{0x03}, {0x03, 0x00}},
+  };
+  int n = 0;
+  for (const auto& row : rows) {
+    const auto decode = [&](const std::vector<uint8_t>& tail) {
+      CGYMDocument doc;
+      const std::string path = Put("f" + std::to_string(n++) + ".gym",
+                                   GymBuilder(note).Raw(tail).WithHeader());
+      EXPECT_EQ(doc.AddGymFile(path), kGymStatusOk);
+      doc.PreprocessGymFiles();
+      return std::pair(doc.CopyNoteEvents(), doc.IsCutOff());
+    };
+    const auto [cut_events, cut] = decode(row.cut);
+    const auto [whole_events, whole_cut] = decode(row.whole);
+    EXPECT_EQ(cut_events, whole_events) << n;
+    EXPECT_TRUE(cut) << n;
+    EXPECT_FALSE(whole_cut) << n;
+  }
 }
 
 TEST_F(GymReader, PathListedTwiceIsNotAddedAgain) {

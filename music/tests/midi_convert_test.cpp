@@ -70,8 +70,8 @@ TEST_F(MidiConvert, NoteBecomesFmNoteWithChannelState) {
 )"));
   ASSERT_TRUE(song);
   MusicEvent middle_c = Note(1, 0, 0, 60, 110, kPanLeft);
-  EXPECT_EQ(middle_c.block, 5);
-  EXPECT_EQ(middle_c.fnumber, 523);
+  EXPECT_EQ(middle_c.block, 4);
+  EXPECT_EQ(middle_c.fnumber, 644);
   EXPECT_EQ(song->events, (std::vector<MusicEvent>{middle_c, Off(999, 0)}));
   EXPECT_EQ(song->tick_count, 1001u);
   EXPECT_EQ(song->notes, 1u);
@@ -158,8 +158,8 @@ TEST_F(MidiConvert, KeyPressureAndAllNotesOff) {
   change.key = 1;
   change.volume = kFullVolume;
   change.pan = 0;
-  change.block = 5;
-  change.fnumber = 523;
+  change.block = 4;
+  change.fnumber = 644;
   change.kind = kKindFrequency;
   EXPECT_EQ(song->events, (std::vector<MusicEvent>{Note(0, 0, 0, 60), Note(0, 1, 0, 62), change,
                                                    Off(1, 0), Off(0, 1)}));

@@ -46,10 +46,9 @@ MidiEventRecord Ev(uint32_t tick, uint8_t type, uint8_t value, uint8_t velocity,
   return MidiEventRecord{tick, type, value, velocity, slot};
 }
 
-TEST(MidiReader, TempoOfEarlierTrackTimesLaterTracks) {
-  // Division 480: 500000 / 480 = 1041 us per MIDI tick until the tempo
-  // change at 480, then 250000 / 480 = 520, which track 2 keeps although
-  // its own time starts again at 0.
+TEST(MidiReader, TempoMapOfAllTracksTimesEveryTrack) {
+  // Division 480: 500000 us a quarter note until the change at MIDI tick
+  // 480, then 250000. Track 2 starts again at 0 but follows the same map.
   const Read read = ReadCsv(R"(0, 0, Header, 1, 2, 480
 1, 0, Start_track
 1, 0, Tempo, 500000
@@ -58,18 +57,44 @@ TEST(MidiReader, TempoOfEarlierTrackTimesLaterTracks) {
 1, 720, Note_off_c, 0, 60, 0
 1, 720, End_track
 2, 0, Start_track
-2, 960, Note_on_c, 1, 64, 90
+2, 240, Note_on_c, 1, 64, 90
 2, 1440, Note_off_c, 1, 64, 10
 2, 1440, End_track
 0, 0, End_of_file
 )");
   EXPECT_EQ(read.lists.channels[0],
-            (MidiEventList{Ev(240 * 1041 / 16000, kMidiNoteOn, 60, 100, 0),
-                           Ev((480 * 1041 + 240 * 520) / 16000, kMidiNoteOff, 60, 0, 0)}));
+            (MidiEventList{Ev(250000 / 16000, kMidiNoteOn, 60, 100, 0),
+                           Ev((500000 + 125000) / 16000, kMidiNoteOff, 60, 0, 0)}));
   EXPECT_EQ(read.lists.channels[1],
-            (MidiEventList{Ev(960 * 520 / 16000, kMidiNoteOn, 64, 90, 0),
-                           Ev(1440 * 520 / 16000, kMidiNoteOff, 64, 10, 0)}));
+            (MidiEventList{Ev(250000 / 16000, kMidiNoteOn, 64, 90, 0),
+                           Ev((500000 + 500000) / 16000, kMidiNoteOff, 64, 10, 0)}));
   EXPECT_TRUE(read.messages.empty());
+}
+
+TEST(MidiReader, BusyMultiTrackSongEndsWhereItsTempoMapSays) {
+  const test::RealStyleSong song = test::MakeRealStyleSong();
+  const Read read = ReadCsv(song.csv);
+  const double end_ms = song.SecondsAt(song.end_tick) * 1000;
+  for (int c = 0; c < 6; ++c) {
+    ASSERT_TRUE(read.lists.HasList(c)) << c;
+    const double last_ms = read.lists.channels[c].back().tick * 16.0;
+    // Ticks are truncated: the last event lies less than one tick early.
+    EXPECT_LE(last_ms, end_ms) << "channel " << c;
+    EXPECT_GT(last_ms, end_ms - 16.0) << "channel " << c;
+  }
+}
+
+TEST(MidiReader, TracksOfFormatTwoKeepTheirOwnTempo) {
+  // Independent songs: the first track's tempo change leaves the second
+  // track at the default tempo.
+  const auto bytes =
+      SmfBuilder(2, 2, 500)
+          .Track(Cat({{0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}, VarLen(1000), {0x90, 60, 100}}))
+          .Track(Cat({VarLen(1000), {0x91, 60, 100}}))
+          .Bytes();
+  const Read read = ReadBytes(bytes);
+  EXPECT_EQ(read.lists.channels[0][0].tick, 2000000u / 16000u);
+  EXPECT_EQ(read.lists.channels[1][0].tick, 1000000u / 16000u);
 }
 
 TEST(MidiReader, FirstTrackToWriteAChannelOwnsIt) {

@@ -20,6 +20,25 @@ int CsvToMidi(const std::string& csv, const std::string& csv_path,
 
 std::vector<uint8_t> VarLen(uint32_t value);
 
+// A busy format-1 song laid out as real game music is: a conductor track
+// with tempo changes, six melodic tracks on MIDI channels 1-6 playing
+// two-note chords at full velocity and volume, a drum track, and one more
+// tempo change in a later track.
+struct RealStyleSong {
+  struct Tempo {
+    uint64_t tick;
+    uint32_t tempo;  // microseconds per quarter note
+  };
+  std::string csv;
+  uint32_t division = 0;
+  uint64_t end_tick = 0;         // MIDI tick of every melodic track's last note-off
+  std::vector<Tempo> tempo_map;  // by tick
+  // The time of a MIDI tick by the tempo map, worked out here apart from
+  // the reader.
+  double SecondsAt(uint64_t tick) const;
+};
+RealStyleSong MakeRealStyleSong();
+
 // Bytes of a whole file: header then chunks.
 class SmfBuilder {
  public:

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "music/core/converted_song.h"
 #include "music/core/music_event.h"
+#include "ym2612/ym2612_clock.h"
 
 namespace cadenzo {
 namespace {
@@ -33,16 +36,40 @@ TEST(MusicEvent, PacksEveryFieldIntoItsBits) {
   }
 }
 
-TEST(MusicEvent, NoteToFrequencyFollowsTheSemitoneTableAndCapsTheBlock) {
+// What the chip sounds for a block and F-number, at the console's clock.
+double ChipHertz(const NoteFrequency& f) {
+  return f.fnumber * std::exp2(f.block - 1) * (ym2612_console_clock / 144.0) / 1048576.0;
+}
+
+double NoteHertz(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
+
+TEST(MusicEvent, NoteToFrequencyKeepsEachNoteInItsOctave) {
   const struct {
     uint8_t note, block;
     uint16_t fnumber;
-  } cases[] = {{0, 0, 523}, {11, 0, 987}, {60, 5, 523}, {69, 5, 880},
-               {95, 7, 987}, {96, 7, 523}, {127, 7, 783}};
+  } cases[] = {{60, 4, 644}, {71, 4, 1215}, {69, 4, 1083}, {72, 5, 644},
+               {0, 0, 322}, {12, 0, 644}, {116, 7, 2044}, {117, 7, 1083}, {127, 7, 1929}};
   for (const auto& c : cases) {
     const NoteFrequency f = NoteToFrequency(c.note);
     EXPECT_EQ(f.block, c.block) << int{c.note};
     EXPECT_EQ(f.fnumber, c.fnumber) << int{c.note};
+  }
+}
+
+TEST(MusicEvent, NoteToFrequencyIsInTuneWhereverTheChipReaches) {
+  for (int note = 0; note < 128; ++note) {
+    const NoteFrequency f = NoteToFrequency(static_cast<uint8_t>(note));
+    ASSERT_LE(f.fnumber, 0x7FF) << note;
+    ASSERT_LE(f.block, 7) << note;
+    const double ratio = ChipHertz(f) / NoteHertz(note);
+    if (note <= 116) {
+      EXPECT_NEAR(ratio, 1.0, 0.002) << note;
+    } else {
+      // Out of reach: the same pitch class, whole octaves down.
+      const double octaves = std::log2(ratio);
+      EXPECT_NEAR(octaves, std::round(octaves), 0.003) << note;
+      EXPECT_LT(octaves, -0.5) << note;
+    }
   }
 }
 

@@ -1,4 +1,4 @@
-// What the player sounds like: pitch against the chip's formula, note
+// What the player sounds like: notes at their true pitch, note
 // onsets at their ticks, notes held through a pause and released at the
 // end, and drums that cut each other.
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 
 #include "music/tests/output_test_support.h"
 #include "music/tests/preview_test_support.h"
+#include "tone_pitch.h"
 
 namespace cadenzo::test {
 namespace {
@@ -29,28 +30,8 @@ InstrumentRecord SineInstrument() {
   return MakeInstrument(v);
 }
 
-// The note frequency of the chip's formula: F-number x 2^(block - 1) x
-// (clock / 144) / 2^20.
-double ChipFrequency(uint8_t block, uint16_t fnumber) {
-  return fnumber * std::ldexp(1.0, block - 1) * (kPreviewClock / 144.0) / std::ldexp(1.0, 20);
-}
-
-// Frequency from the first and last rising zero crossing of the left
-// channel, each placed between its two samples.
-double MeasuredFrequency(const std::vector<int16_t>& stereo) {
-  double first = -1, last = -1;
-  int crossings = 0;
-  for (std::size_t i = 2; i < stereo.size(); i += 2) {
-    const int a = stereo[i - 2], b = stereo[i];
-    if (a < 0 && b >= 0) {
-      const double t = static_cast<double>(i / 2 - 1) + static_cast<double>(-a) / (b - a);
-      if (first < 0) first = t;
-      last = t;
-      ++crossings;
-    }
-  }
-  return crossings < 2 ? 0 : (crossings - 1) * kPreviewRate / (last - first);
-}
+// The equal-tempered frequency of a MIDI note: A4 (note 69) is 440 Hz.
+double NoteHertz(int note) { return 440.0 * std::exp2((note - 69) / 12.0); }
 
 int Peak(const std::vector<int16_t>& stereo, std::size_t from_frame = 0, std::size_t to_frame = SIZE_MAX) {
   int peak = 0;
@@ -60,20 +41,17 @@ int Peak(const std::vector<int16_t>& stereo, std::size_t from_frame = 0, std::si
   return peak;
 }
 
-TEST(PreviewSound, NotesSoundAtTheChipsPitch) {
-  const struct {
-    uint8_t block;
-    uint16_t fnumber;
-  } cases[] = {{4, 0x28B}, {5, 1000}, {2, 1500}, {6, 0x200}};
-  for (const auto& c : cases) {
+TEST(PreviewSound, NotesSoundAtTheirEqualTemperedPitch) {
+  // Low to high, block 0 to block 7, and a note above C8.
+  for (const uint8_t note : {21, 45, 60, 69, 93, 105, 112}) {
+    const NoteFrequency pitch = NoteToFrequency(note);
     PlayerFixture f;
     ASSERT_EQ(f.ready, 1);
-    StartPlay(MakeBlock({NoteEvent(0, 0, 0, c.block, c.fnumber), MakeKeyOff(1000, 0)},
+    StartPlay(MakeBlock({NoteEvent(0, 0, 0, pitch.block, pitch.fnumber), MakeKeyOff(1000, 0)},
                         {SineInstrument()}, {}, 1000));
     RenderStereo(2205);  // past the attack
-    const double measured = MeasuredFrequency(RenderStereo(kPreviewRate));
-    const double expected = ChipFrequency(c.block, c.fnumber);
-    EXPECT_NEAR(measured, expected, expected * 0.002) << int{c.block} << "/" << c.fnumber;
+    const double measured = tone_pitch(tone_channel(RenderStereo(kPreviewRate / 2), 2, 0), kPreviewRate);
+    EXPECT_NEAR(measured, NoteHertz(note), NoteHertz(note) * 0.002) << int{note};
   }
 }
 

@@ -3,7 +3,10 @@
 
 #include <filesystem>
 
+#include "bad_inputs.h"
+#include "music/core/file_bytes.h"
 #include "music/preview/preview_player.h"
+#include "music/tests/midi_test_files.h"
 #include "music/tests/output_test_support.h"
 #include "music/tools/render_song.h"
 
@@ -48,6 +51,25 @@ TEST(RenderProgram, MidiFileBecomesAStereoWav) {
     peak = std::max(peak, std::abs(int{static_cast<int16_t>(wav[i] | wav[i + 1] << 8)}));
   }
   EXPECT_GT(peak, 1000);
+}
+
+TEST(RenderProgram, BusySongAtFullVelocityNeverReachesFullScale) {
+  // Five FM channels of chords and the drums, all at full velocity and
+  // volume, with the default library's instruments.
+  ScratchDir dir;
+  ASSERT_EQ(CsvToMidi(MakeRealStyleSong().csv, dir.File("busy.csv"), dir.File("busy.mid")), 0);
+  const RunResult run = RunTool({CADENZO_RENDER, dir.File("busy.mid"), dir.File("busy.wav"), "--polyphony", "2"}, dir);
+  ASSERT_EQ(run.exit_status, 0) << run.output;
+  const std::vector<uint8_t> wav = ReadBytes(dir.File("busy.wav"));
+  int peak = 0;
+  std::size_t full_scale = 0;
+  for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
+    const int s = static_cast<int16_t>(wav[i] | wav[i + 1] << 8);
+    peak = std::max(peak, std::abs(s));
+    full_scale += s >= 32767 || s <= -32767;
+  }
+  EXPECT_EQ(full_scale, 0u) << "peak " << peak;
+  EXPECT_GT(peak, 8000) << "still loud";
 }
 
 // A GYM log: channel 1 as a plain sine, keyed on for 60 frames.
@@ -100,6 +122,38 @@ TEST(RenderProgram, DamagedFileOrBadArgumentsFail) {
            {CADENZO_RENDER, dir.File("tune.mid"), dir.File("x.wav"), "--voices", "3"}}) {
     EXPECT_EQ(RunTool(args, dir).exit_status, 2) << args.size();
   }
+}
+
+TEST(RenderProgram, RefusesInputsThatAreNoRegularFileOrTooLarge) {
+  fileio_test::scratch_dir dir;
+  for (const char* suffix : {".mid", ".gym"}) {
+    fileio_test::scratch_dir inputs;
+    for (const auto& bad : fileio_test::make_bad_inputs(inputs, kMaxMusicFileBytes + 1, suffix)) {
+      const auto run = fileio_test::run_program(std::string(CADENZO_RENDER) + " " + fileio_test::quoted(bad.path) +
+                                                " " + fileio_test::quoted(dir / "out.wav"));
+      EXPECT_EQ(run.status, 1) << bad.kind << suffix << ": " << run.output;
+      EXPECT_NE(run.output.find(bad.path), std::string::npos) << run.output;
+    }
+  }
+  EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{});
+}
+
+TEST(RenderProgram, ASongLongerThanAWavFileHoldsIsRefusedBeforeWriting) {
+  // 36 bytes: one quarter a tick at half a second a quarter, a note held
+  // for 200000 ticks: 27 hours, twice what a WAV file holds.
+  const std::vector<uint8_t> endless = {
+      'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 1,
+      'M', 'T', 'r', 'k', 0, 0, 0, 14,
+      0x00, 0x90, 60, 100,
+      0x8C, 0x9A, 0x40, 0x80, 60, 0,
+      0x00, 0xFF, 0x2F, 0x00};
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "long.mid", endless);
+  const auto run = fileio_test::run_program(std::string(CADENZO_RENDER) + " " + fileio_test::quoted(dir / "long.mid") +
+                                            " " + fileio_test::quoted(dir / "long.wav"));
+  EXPECT_EQ(run.status, 1) << run.output;
+  EXPECT_NE(run.output.find("long.wav: the sound would be 27:"), std::string::npos) << run.output;
+  EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"long.mid"});
 }
 
 }  // namespace

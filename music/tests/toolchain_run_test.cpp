@@ -126,6 +126,16 @@ TEST(ToolchainRun, DrumThatCannotBeLoadedEndsTheCommandBeforeTheRun) {
   EXPECT_EQ(ReadText(t.target), "the user's old object");
 }
 
+TEST(ToolchainRun, ATargetThatNamesAListedMusicFileIsRefusedBeforeTheRun) {
+  ToolchainFixture t;
+  WriteText(t.f.dir.File("tune.mid"), "the user's tune");
+  t.target = t.f.dir.File("tune.mid");
+  EXPECT_EQ(t.Output("echo object > \"$5\"\n"), 0);
+  EXPECT_EQ(t.LastMessage(), FormatText(texts::kObjectNotCopied, t.target));
+  EXPECT_FALSE(std::filesystem::exists(t.log)) << "the assembler must not run";
+  EXPECT_EQ(ReadText(t.target), "the user's tune");
+}
+
 TEST(ToolchainRun, AssemblerIsFoundOnThePath) {
   ScratchDir bin;
   WriteScript(bin.File(kAssemblerName), "exit 0\n");

@@ -10,6 +10,7 @@
 #include "music/export/music_source.h"
 #include "music/toolchain/temp_dir.h"
 #include "music/toolchain/toolchain_texts.h"
+#include "fileio.h"
 
 namespace cadenzo {
 
@@ -91,6 +92,10 @@ int CopyObject(const std::string& object, const std::string& target, IMessageBox
 
 int RunExport(const CCadenzoDoc& doc, const std::string& target, const ToolchainSettings& settings,
               const std::string& dir, IMessageBox& messages) {
+  // The object never replaces the project or a file that it reads.
+  std::vector<std::string> inputs = doc.InputPaths();
+  inputs.push_back(doc.GetPathName());
+  if (!fileio::check_outputs(inputs, {target})) return Fail(messages, texts::kObjectNotCopied, target);
   const std::string assembler = FindAssembler(settings.assembler);
   if (assembler.empty()) return Fail(messages, texts::kNoAssembler, kAssemblerName);
   const std::string name = ObjectBaseName(target);

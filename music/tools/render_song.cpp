@@ -1,14 +1,14 @@
 #include "music/tools/render_song.h"
 
 #include <array>
-#include <filesystem>
-#include <system_error>
 #include <vector>
+
+#include "fileio.h"
 
 #include "music/converters/cadenzo_converters.h"
 #include "music/core/cadenzo_doc.h"
 #include "music/preview/preview_player.h"
-#include "music/tools/wav_writer.h"
+#include "wav_file.h"
 
 namespace cadenzo {
 
@@ -31,8 +31,15 @@ uint64_t SongFrames(const PreviewPlayBlock& block) {
   return (ticks + 1) * kPreviewRate * kTickMilliseconds / 1000;
 }
 
+// The most frames the render can write: it stops at the first whole chunk
+// past the song's frames and the tail.
+uint64_t RenderBound(const PreviewPlayBlock& block) {
+  const uint64_t limit = SongFrames(block) + kRenderTailFrames;
+  return (limit + kChunkFrames - 1) / kChunkFrames * kChunkFrames;
+}
+
 // Renders the song until it ends by itself, then the tail.
-bool RenderToFile(PreviewPlayBlock block, WavWriter& wav) {
+bool RenderToFile(PreviewPlayBlock block, fileio::wav_output& wav) {
   const uint64_t limit = SongFrames(block) + kRenderTailFrames;
   StartPlay(std::move(block));
   std::array<int16_t, 2 * kChunkFrames> buffer{};
@@ -40,7 +47,7 @@ bool RenderToFile(PreviewPlayBlock block, WavWriter& wav) {
   uint64_t tail = 0;
   while (done < limit && tail < kRenderTailFrames) {
     RenderPreview(buffer.data(), kChunkFrames);
-    if (!wav.Write(buffer.data(), kChunkFrames)) return false;
+    if (!fileio::wav_write(wav, buffer.data(), kChunkFrames)) return false;
     done += kChunkFrames;
     if (GetPlayState() == kPlayStopped) tail += kChunkFrames;
   }
@@ -50,9 +57,10 @@ bool RenderToFile(PreviewPlayBlock block, WavWriter& wav) {
 }  // namespace
 
 int RenderSongToWav(const RenderRequest& request, IMessageBox& messages) {
-  std::error_code error;
-  if (std::filesystem::equivalent(request.input, request.output, error)) {
-    messages.Show(request.output + ": the WAV file would replace the music file");
+  static_assert(kPreviewRate == fileio::wav_rate);
+  const fileio::result paths_ok = fileio::check_outputs({request.input}, {request.output});
+  if (!paths_ok) {
+    messages.Show(paths_ok.message);
     return 1;
   }
   NullProgress progress;
@@ -71,13 +79,18 @@ int RenderSongToWav(const RenderRequest& request, IMessageBox& messages) {
     messages.Show(request.input + ": no music events to render");
     return 1;
   }
+  // A damaged file can ask for days of sound: refuse it before writing.
+  const fileio::result fits = fileio::wav_check_frames(request.output, RenderBound(*block));
+  if (!fits) {
+    messages.Show(fits.message);
+    return 1;
+  }
   if (InitPlayer(PreviewHost{messages, progress, paths, nullptr}) != 1) return 1;
-  WavWriter wav;
-  bool written = wav.Open(request.output, kPreviewRate);
-  written = written && RenderToFile(std::move(*block), wav);
-  written = wav.Close() && written;
+  fileio::wav_output wav;
+  if (fileio::wav_begin(wav, request.output)) RenderToFile(std::move(*block), wav);
+  const fileio::result written = fileio::wav_finish(wav);
   ShutdownPlayer();
-  if (!written) messages.Show("cannot write " + request.output);
+  if (!written) messages.Show(written.message);
   return written ? 0 : 1;
 }
 

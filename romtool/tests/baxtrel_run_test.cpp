@@ -1,9 +1,13 @@
+#include "bad_inputs.h"
 #include "rom_header.h"
+#include "rom_image.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/resource.h>
 
 namespace {
 
@@ -186,6 +190,64 @@ TEST(BaxtrelRun, UnreadableInputFails)
         EXPECT_EQ(r.out.substr(r.out.size() - std::string(READ_ERROR).size()), READ_ERROR) << name;
         EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder.img"})) << name;
     }
+}
+
+// Inputs that are no regular file, or larger than an image can be, are
+// refused before they are read, as unreadable inputs.
+TEST(BaxtrelRun, RefusesInputsThatAreNoRegularFileOrTooLarge)
+{
+    const struct {
+        const char* suffix;
+        std::uint64_t oversize;
+    } kinds[] = {{".abs", SRECORD_FILE_MAX + 1}, {".img", RAW_IMAGE_MAX + 1}, {".bin", RAW_IMAGE_MAX + 1}};
+    for (const auto& kind : kinds) {
+        fileio_test::scratch_dir dir;
+        const auto bad_inputs = fileio_test::make_bad_inputs(dir, kind.oversize, kind.suffix);
+        const std::vector<std::string> before = fileio_test::list_dir(dir.path());
+        for (const auto& bad : bad_inputs) {
+            run_result r = run({bad.path});
+            EXPECT_EQ(r.code, 1) << bad.kind << kind.suffix;
+            EXPECT_EQ(r.out.substr(r.out.size() - std::string(READ_ERROR).size()), READ_ERROR) << bad.kind;
+            EXPECT_NE(r.err.find(bad.path), std::string::npos) << r.err;
+        }
+        EXPECT_EQ(fileio_test::list_dir(dir.path()), before) << kind.suffix << ": nothing written";
+    }
+}
+
+// The backup is written whole or not at all: a write that fails half-way
+// (the file size limit stands in for a full disk) keeps the older backup.
+TEST(BaxtrelRun, FailedBackupKeepsTheOlderBackup)
+{
+    scratch_dir dir;
+    const bytes input = placeholder_image(0x30000);
+    write_file(dir.path("game.bin"), input);
+    write_file(dir.path("game.bak"), std::string("an older backup"));
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 0x10000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    run_result r = run({dir.path("game.bin")});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("game.bak"), std::string::npos) << r.err;
+    EXPECT_EQ(read_text(dir.path("game.bak")), "an older backup");
+    EXPECT_TRUE(read_file(dir.path("game.bin")) == input);
+    EXPECT_EQ(dir.names(), (std::vector<std::string>{"game.bak", "game.bin"}));
+}
+
+// An output that is the input under another name is refused.
+TEST(BaxtrelRun, OutputThatIsTheInputIsRefused)
+{
+    scratch_dir dir;
+    const bytes input = pattern(16);
+    write_file(dir.path("prog.img"), input);
+    fs::create_symlink(dir.path("prog.img"), dir.path("prog.bin"));
+    run_result r = run({dir.path("prog.img")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_NE(r.err.find("would replace the input"), std::string::npos) << r.err;
+    EXPECT_TRUE(read_file(dir.path("prog.img")) == input);
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 #include <cstring>
 #include <vector>
 
+#include "tone_pitch.h"
 #include "ym2612.h"
 #include "ym2612_ops.h"
 
+// Any clock will do for the chip's own tests; this one's derived tables are
+// pinned (freq_base 9700). The console's is ym2612_console_clock.
 constexpr uint32_t fm_test_clock = 7520000;
 constexpr uint32_t fm_test_rate = 22050;
 
@@ -123,27 +126,4 @@ inline int peak(const std::vector<int16_t>& v)
     for (int16_t s : v)
         m = std::max(m, std::abs(int(s)));
     return m;
-}
-
-// Frequency of a tone from its rising crossings of the mean, with linear
-// interpolation between samples.
-inline double measured_frequency(const std::vector<int16_t>& v, double rate, size_t skip = 0)
-{
-    double mean = 0;
-    for (size_t i = skip; i < v.size(); ++i)
-        mean += v[i];
-    mean /= double(v.size() - skip);
-    double first = -1, last = -1;
-    int crossings = 0;
-    for (size_t i = skip + 1; i < v.size(); ++i) {
-        double a = v[i - 1] - mean, b = v[i] - mean;
-        if (a < 0 && b >= 0) {
-            double t = double(i - 1) + a / (a - b);
-            if (first < 0)
-                first = t;
-            last = t;
-            ++crossings;
-        }
-    }
-    return crossings > 1 ? (crossings - 1) * rate / (last - first) : 0;
 }

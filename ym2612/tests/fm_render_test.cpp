@@ -108,7 +108,7 @@ TYPED_TEST(FmRender, PitchFollowsFnumAndBlock)
         this->key(1, 0x80);
         auto out = this->render(int(fm_test_rate));
         double want = chip_pitch(r.fnum, r.block);
-        EXPECT_NEAR(measured_frequency(out.left, fm_test_rate), want, want * 0.005)
+        EXPECT_NEAR(tone_pitch(out.left, fm_test_rate), want, want * 0.005)
             << "F " << r.fnum << " block " << r.block;
     }
 }
@@ -123,7 +123,7 @@ TYPED_TEST(FmRender, MultipleScalesThePitch)
         this->set_pitch(0, 0x300, 4);
         this->key(0, 0x80);
         double want = chip_pitch(0x300, 4) * factor;
-        EXPECT_NEAR(measured_frequency(this->render(int(fm_test_rate)).left, fm_test_rate), want, want * 0.005);
+        EXPECT_NEAR(tone_pitch(this->render(int(fm_test_rate)).left, fm_test_rate), want, want * 0.005);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "bad_inputs.h"
 #include "gym_log.h"
 #include "gym_render.h"
 
@@ -131,7 +132,7 @@ TEST_F(GymRender, WritesOneWavFrameOf368SamplesPerGymFrame)
     for (size_t i = 44; i + 1 < wav.size(); i += 2)
         loud = std::max(loud, std::abs(int(int16_t(wav[i] | wav[i + 1] << 8))));
     EXPECT_GT(loud, 10000);
-    EXPECT_FALSE(fs::exists(dir / "song.wav.part"));
+    EXPECT_EQ(fileio_test::list_dir(dir.string()), (std::vector<std::string>{"song.gym", "song.wav"}));
 
     // The log itself is never overwritten.
     const auto log = read_all(dir / "song.gym");
@@ -160,4 +161,17 @@ TEST_F(GymRender, ProgramRejectsDamagedFilesAndKeepsTheOldOutput)
     write_all(dir / "good.gym", song(3));
     EXPECT_EQ(run((dir / "good.gym").string() + " " + (dir / "keep.wav").string()), 0);
     EXPECT_EQ(read_all(dir / "keep.wav").size(), 44u + 3 * 368 * 4);
+}
+
+TEST(GymRenderProgram, RefusesLogsThatAreNoRegularFileOrTooLarge)
+{
+    fileio_test::scratch_dir dir;
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, gym_max_file_bytes + 1)) {
+        const auto run = fileio_test::run_program(std::string(GYM_RENDER_PATH) + " " +
+                                                  fileio_test::quoted(bad.path) + " " +
+                                                  fileio_test::quoted(dir / "out.wav"));
+        EXPECT_EQ(run.status, 1) << bad.kind << ": " << run.output;
+        EXPECT_EQ(run.output.rfind("gym_render: " + bad.path + ": ", 0), 0u) << run.output;
+    }
+    EXPECT_FALSE(fs::exists(dir / "out.wav"));
 }

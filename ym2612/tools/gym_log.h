@@ -28,6 +28,8 @@ struct gym_log {
 
 constexpr size_t gym_header_size = 428;
 constexpr size_t gym_packed_size_offset = 424;
+// Larger logs are refused before they are read: 64 MB is hours of sound.
+constexpr uint64_t gym_max_file_bytes = uint64_t{64} << 20;
 
 // Decodes a whole file. On a damaged file returns false with a message that
 // names the offset and the fault.

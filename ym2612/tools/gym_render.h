@@ -6,8 +6,6 @@
 
 #include "gym_log.h"
 
-constexpr unsigned gym_fm_clock = 7520000;
-constexpr int gym_psg_clock = 3525000;
 constexpr unsigned gym_sample_rate = 22050;
 constexpr int gym_frame_samples = 368;
 

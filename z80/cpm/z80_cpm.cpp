@@ -9,17 +9,22 @@
 // the '$'-terminated string at DE) by writing each character to a port,
 // whose handler copies it to standard output.
 //
+// Nothing here raises an interrupt, so a program that halts anywhere but
+// 0x0000, or jumps to itself, can never go on: the run ends at once with a
+// message instead of spinning to the cycle limit.
+//
 // Exit codes: 0 the program jumped to 0x0000, 1 bad arguments or an
-// unreadable program, 2 the cycle limit passed first.
+// unreadable program, 2 the program cannot end (the cycle limit passed
+// first, or it halted or jumps to itself).
 #include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "fileio.h"
 #include "z80.h"
 
 namespace {
@@ -31,6 +36,8 @@ constexpr std::uint16_t STACK_TOP = BDOS_STUB;
 constexpr std::size_t MAX_PROGRAM = BDOS_STUB - LOAD_ADDRESS - 0x100;  // leaves room for a stack
 constexpr std::uint8_t OPCODE_HALT = 0x76;
 constexpr std::uint8_t OPCODE_JP = 0xC3;
+constexpr std::uint8_t OPCODE_JR = 0x18;
+constexpr std::uint8_t JR_TO_ITSELF = 0xFE;  // displacement -2
 constexpr std::uint8_t OUTPUT_PORT = 0x00;
 constexpr std::uint64_t DEFAULT_MAX_CYCLES = 100'000'000'000ull;
 constexpr std::int32_t SLICE_CYCLES = 1 << 20;
@@ -76,26 +83,13 @@ bool parse_cycles(std::string_view text, std::uint64_t& out) {
 }
 
 bool load_program(const char* path) {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error)) {
-        std::fprintf(stderr, "z80_cpm: %s is not a readable file\n", path);
+    std::vector<std::uint8_t> program;
+    const fileio::result read = fileio::read_file(path, MAX_PROGRAM, program);
+    if (!read) {
+        std::fprintf(stderr, "z80_cpm: %s\n", read.message.c_str());
         return false;
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error) {
-        std::fprintf(stderr, "z80_cpm: cannot read %s\n", path);
-        return false;
-    }
-    if (size > MAX_PROGRAM) {
-        std::fprintf(stderr, "z80_cpm: %s is %ju bytes, more than the %zu that fit\n", path, size, MAX_PROGRAM);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    const auto length = static_cast<std::streamsize>(size);
-    if (!in || !in.read(reinterpret_cast<char*>(memory + LOAD_ADDRESS), length) || in.gcount() != length) {
-        std::fprintf(stderr, "z80_cpm: cannot read %s\n", path);
-        return false;
-    }
+    std::memcpy(memory + LOAD_ADDRESS, program.data(), program.size());
     return true;
 }
 
@@ -125,10 +119,34 @@ void start_cpu() {
     z80_load_state(&context);
 }
 
-bool program_ended() {
+z80_context current_state() {
     z80_context context{};
     z80_save_state(&context);
+    return context;
+}
+
+bool program_ended(const z80_context& context) {
     return context.pc == 0 && context.halted;
+}
+
+bool jumps_to_itself(std::uint16_t pc) {
+    const std::uint8_t* at = memory + pc;
+    if (at[0] == OPCODE_JR && memory[std::uint16_t(pc + 1)] == JR_TO_ITSELF) return true;
+    return at[0] == OPCODE_JP && (memory[std::uint16_t(pc + 1)] | memory[std::uint16_t(pc + 2)] << 8) == pc;
+}
+
+// True, after a message, when the program can never reach its end.
+bool program_stuck(const z80_context& context) {
+    const bool halted = context.halted != 0;
+    if (!halted && !jumps_to_itself(context.pc)) return false;
+    std::fflush(stdout);
+    if (halted) {
+        std::fprintf(stderr, "z80_cpm: the program halted at 0x%04X with interrupts %s; nothing raises one here\n",
+                     context.pc, context.iff1 ? "on" : "off");
+        return true;
+    }
+    std::fprintf(stderr, "z80_cpm: the program jumps to itself at 0x%04X\n", context.pc);
+    return true;
 }
 
 }  // namespace
@@ -153,7 +171,8 @@ int main(int argc, char** argv) {
     start_cpu();
 
     std::uint64_t total = 0;
-    while (!program_ended()) {
+    for (z80_context state = current_state(); !program_ended(state); state = current_state()) {
+        if (program_stuck(state)) return 2;
         if (total >= max_cycles) {
             std::fflush(stdout);
             std::fprintf(stderr, "z80_cpm: stopped after %llu cycles\n", static_cast<unsigned long long>(total));

@@ -2,6 +2,8 @@
 // prints its results, and the same computation done here must agree.
 #include <gtest/gtest.h>
 
+#include "bad_inputs.h"
+
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -219,6 +221,36 @@ TEST(CpmTest, ExitCodes) {
     EXPECT_EQ(run_cpm("").exit_code, 1);
     EXPECT_EQ(run_cpm("/nonexistent/file.com").exit_code, 1);
     EXPECT_EQ(run_cpm(Z80_PROGRAM_DIR).exit_code, 1) << "a directory";
+}
+
+// Without the check each of these would spin for minutes to the default
+// cycle limit; the test's own time limit would fail it.
+TEST(CpmTest, AProgramThatCanNeverEndStopsAtOnceWithAMessage) {
+    const struct {
+        std::vector<std::uint8_t> code;
+        const char* message;
+    } cases[] = {
+        {{0xF3, 0x76}, "halted at 0x0101 with interrupts off"},          // DI; HALT
+        {{0xFB, 0x00, 0x76}, "halted at 0x0102 with interrupts on"},     // EI; NOP; HALT
+        {{0x00, 0x18, 0xFE}, "jumps to itself at 0x0101"},               // NOP; JR $
+        {{0x3E, 0x01, 0xC3, 0x02, 0x01}, "jumps to itself at 0x0102"},   // LD A,1; JP $
+    };
+    fileio_test::scratch_dir dir;
+    for (const auto& c : cases) {
+        fileio_test::write_bytes(dir / "stuck.com", c.code);
+        const auto run = fileio_test::run_program(std::string(Z80_CPM_PATH) + " " + fileio_test::quoted(dir / "stuck.com"));
+        EXPECT_EQ(run.status, 2) << c.message << ": " << run.output;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
+    }
+}
+
+TEST(CpmTest, RefusesProgramsThatAreNoRegularFileOrDoNotFit) {
+    fileio_test::scratch_dir dir;
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, 0x10000)) {
+        const auto run = fileio_test::run_program(std::string(Z80_CPM_PATH) + " " + fileio_test::quoted(bad.path));
+        EXPECT_EQ(run.status, 1) << bad.kind << ": " << run.output;
+        EXPECT_EQ(run.output.rfind("z80_cpm: " + bad.path + ": ", 0), 0u) << run.output;
+    }
 }
 
 }  // namespace

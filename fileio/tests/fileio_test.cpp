@@ -1,0 +1,210 @@
+#include "bad_inputs.h"
+#include "bmp_file.h"
+#include "fileio.h"
+#include "wav_file.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using fileio_test::list_dir;
+using fileio_test::read_bytes;
+using fileio_test::scratch_dir;
+using fileio_test::write_bytes;
+
+constexpr uint64_t limit = 4096;
+
+TEST(ReadFile, RefusesWhatIsNoRegularFileOrTooLargeWithoutReadingIt)
+{
+    scratch_dir dir;
+    // 4 GB of holes: reading it would take the test's memory and time.
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, uint64_t{1} << 32)) {
+        std::vector<uint8_t> bytes;
+        const fileio::result r = fileio::read_file(bad.path, limit, bytes);
+        EXPECT_FALSE(r.ok) << bad.kind;
+        EXPECT_NE(r.message.find(bad.path), std::string::npos) << r.message;
+        EXPECT_TRUE(bytes.empty()) << bad.kind;
+        uint64_t size = 0;
+        EXPECT_EQ(fileio::read_file_prefix(bad.path, limit, bytes, size).ok, std::string(bad.kind) == "oversize")
+            << bad.kind;
+        fileio::result opened;
+        EXPECT_EQ(fileio::open_input_stream(bad.path, limit, opened), nullptr) << bad.kind;
+        EXPECT_FALSE(opened.ok) << bad.kind;
+    }
+    std::vector<uint8_t> bytes;
+    EXPECT_FALSE(fileio::read_file(dir / "missing", limit, bytes).ok);
+}
+
+TEST(ReadFile, TakesAFileOfExactlyTheLimitAndAPrefixOfALargerOne)
+{
+    scratch_dir dir;
+    std::vector<uint8_t> content(limit + 1);
+    for (size_t i = 0; i < content.size(); ++i)
+        content[i] = static_cast<uint8_t>(i * 7);
+    write_bytes(dir / "over", content);
+    content.pop_back();
+    write_bytes(dir / "exact", content);
+
+    std::vector<uint8_t> bytes;
+    ASSERT_TRUE(fileio::read_file(dir / "exact", limit, bytes).ok);
+    EXPECT_EQ(bytes, content);
+    const fileio::result over = fileio::read_file(dir / "over", limit, bytes);
+    EXPECT_FALSE(over.ok);
+    EXPECT_NE(over.message.find("4097 bytes"), std::string::npos) << over.message;
+
+    fileio::result opened;
+    std::FILE* stream = fileio::open_input_stream(dir / "exact", limit, opened);
+    ASSERT_NE(stream, nullptr) << opened.message;
+    EXPECT_EQ(std::fgetc(stream), 0);
+    EXPECT_EQ(std::fgetc(stream), 7);
+    std::fclose(stream);
+
+    uint64_t size = 0;
+    ASSERT_TRUE(fileio::read_file_prefix(dir / "over", 16, bytes, size).ok);
+    EXPECT_EQ(size, limit + 1);
+    EXPECT_EQ(bytes, std::vector<uint8_t>(content.begin(), content.begin() + 16));
+}
+
+TEST(WriteFile, ReplacesTheTargetWholeAndLeavesNoTemporaryFile)
+{
+    scratch_dir dir;
+    write_bytes(dir / "out", {1, 2, 3, 4, 5, 6});
+    const uint8_t data[] = {9, 8};
+    ASSERT_TRUE(fileio::write_file(dir / "out", data, sizeof data).ok);
+    EXPECT_EQ(read_bytes(dir / "out"), std::vector<uint8_t>({9, 8}));
+    EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out"});
+    // The usual mode for a new file: 0666 less the umask.
+    const mode_t mask = ::umask(022);
+    ASSERT_TRUE(fileio::write_file(dir / "new", data, sizeof data).ok);
+    ::umask(mask);
+    struct stat st {};
+    ASSERT_EQ(::stat((dir / "new").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+}
+
+TEST(WriteFile, AFailureLeavesTheOldFileAsItWas)
+{
+    scratch_dir dir;
+    const std::vector<uint8_t> old = {1, 2, 3};
+    write_bytes(dir / "out", old);
+    ASSERT_EQ(::mkdir((dir / "folder").c_str(), 0755), 0);
+    const std::vector<uint8_t> big(100000, 0x55);
+    struct {
+        const char* what;
+        std::string path;
+    } const cases[] = {{"no such folder", dir / "none/out"}, {"target is a folder", dir / "folder"},
+                       {"target is a device", "/dev/null"}};
+    for (const auto& c : cases) {
+        const fileio::result r = fileio::write_file(c.path, big.data(), big.size());
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_NE(r.message.find(c.path), std::string::npos) << r.message;
+    }
+
+    // A write that fails half-way: the file size limit stands in for a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 50000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const fileio::result cut = fileio::write_file(dir / "out", big.data(), big.size());
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    EXPECT_FALSE(cut.ok);
+    EXPECT_EQ(read_bytes(dir / "out"), old);
+    EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"folder", "out"}));
+}
+
+TEST(OpenLog, EmptiesARegularFileAndRefusesTheRestWithoutWaiting)
+{
+    scratch_dir dir;
+    write_bytes(dir / "log.txt", {1, 2, 3});
+    fileio::result outcome;
+    const int fd = fileio::open_log(dir / "log.txt", outcome);
+    ASSERT_GE(fd, 0) << outcome.message;
+    EXPECT_EQ(::write(fd, "x", 1), 1);
+    ::close(fd);
+    EXPECT_EQ(read_bytes(dir / "log.txt"), std::vector<uint8_t>{'x'});
+    for (const auto& bad : fileio_test::make_bad_inputs(dir, 0)) {
+        if (std::string(bad.kind) == "oversize")
+            continue;
+        EXPECT_EQ(fileio::open_log(bad.path, outcome), -1) << bad.kind;
+        EXPECT_FALSE(outcome.ok) << bad.kind;
+    }
+}
+
+TEST(CheckOutputs, RefusesAnOutputThatNamesAnInputOrAnotherOutput)
+{
+    scratch_dir dir;
+    write_bytes(dir / "in.bin", {1});
+    ASSERT_EQ(::link((dir / "in.bin").c_str(), (dir / "hard").c_str()), 0);
+    ASSERT_EQ(::symlink((dir / "in.bin").c_str(), (dir / "soft").c_str()), 0);
+    const std::string in = dir / "in.bin";
+    struct {
+        const char* what;
+        std::vector<std::string> outputs;
+        bool ok;
+    } const cases[] = {
+        {"the input itself", {in}, false},
+        {"the input by another spelling", {dir.path() + "/./../" + dir.path().substr(dir.path().rfind('/') + 1) + "/in.bin"}, false},
+        {"a hard link to the input", {dir / "hard"}, false},
+        {"a symbolic link to the input", {dir / "soft"}, false},
+        {"two outputs, one new file", {dir / "a.wav", dir / "./a.wav"}, false},
+        {"different new files", {dir / "a.wav", "", dir / "b.bmp"}, true},
+    };
+    for (const auto& c : cases) {
+        const fileio::result r = fileio::check_outputs({in}, c.outputs);
+        EXPECT_EQ(r.ok, c.ok) << c.what;
+        EXPECT_EQ(r.message.empty(), c.ok) << c.what;
+    }
+}
+
+TEST(WavFile, HeaderFramesAndTheFourGigabyteLimit)
+{
+    scratch_dir dir;
+    const int16_t frames[] = {1, -1, 0x1234, -0x8000};
+    ASSERT_TRUE(fileio::write_wav(dir / "a.wav", frames, 2).ok);
+    const std::vector<uint8_t> b = read_bytes(dir / "a.wav");
+    const std::vector<uint8_t> want = {
+        'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
+        0x22, 0x56, 0, 0, 0x88, 0x58, 1, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0, 0, 0,
+        1, 0, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x80};
+    EXPECT_EQ(b, want);
+
+    // Written frame by frame from two sides, the file is the same.
+    fileio::wav_output wav;
+    ASSERT_TRUE(fileio::wav_begin(wav, dir / "b.wav").ok);
+    const int16_t left[] = {1, 0x1234}, right[] = {-1, -0x8000};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(fileio::wav_write_sides(wav, left + i, right + i, 1));
+    ASSERT_TRUE(fileio::wav_finish(wav).ok);
+    EXPECT_EQ(read_bytes(dir / "b.wav"), want);
+
+    EXPECT_TRUE(fileio::wav_check_frames("x.wav", fileio::wav_max_frames).ok);
+    const fileio::result over = fileio::wav_check_frames("x.wav", fileio::wav_max_frames + 1);
+    EXPECT_FALSE(over.ok);
+    EXPECT_NE(over.message.find("13:31:35 long"), std::string::npos) << over.message;
+}
+
+TEST(BmpFile, BottomRowFirstWithRowsPaddedToFourBytes)
+{
+    // 1 x 2 picture in a stride of 2: top red, bottom blue; the second column is not drawn.
+    const uint32_t pixels[] = {0xFF0000, 0x777777, 0x0000FF, 0x777777};
+    const std::vector<uint8_t> b = fileio::bmp_bytes(pixels, 1, 2, 2);
+    ASSERT_EQ(b.size(), 54u + 2 * 4);
+    EXPECT_EQ(b[0], 'B');
+    EXPECT_EQ(b[1], 'M');
+    EXPECT_EQ(b[2], 62);
+    EXPECT_EQ(b[10], 54);
+    EXPECT_EQ(b[18], 1);
+    EXPECT_EQ(b[22], 2);
+    EXPECT_EQ(b[28], 24);
+    EXPECT_EQ(std::vector<uint8_t>(b.begin() + 54, b.end()),
+              (std::vector<uint8_t>{0xFF, 0, 0, 0, 0, 0, 0xFF, 0}));
+}
+
+}  // namespace

@@ -1,0 +1,337 @@
+// The composing line renderer. Eight pixels of a cell are handled as one
+// 64-bit word, one byte per pixel, so a cell row is decoded, masked and laid
+// down without a loop over its pixels.
+//
+// Why the layers can be laid down in one visit each (plane B, plane A, the
+// window, the sprites) and still give what the eight passes give: a pixel
+// shows the last opaque pixel of the pass order, and every high pass comes
+// after every low pass. So a high cell's opaque pixel is written always and
+// marked; a low cell's opaque pixel only where no mark is. Plane B's cells
+// write every pixel (colour 0 the backdrop), marking only the opaque pixels
+// of its high cells.
+#include "render_compose.h"
+
+#include "render_line_runs.h"
+#include "vdp_draw.h"
+#include "vdp_draw_cells.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+constexpr uint64_t EACH_BYTE = 0x0101010101010101u;
+constexpr uint64_t HIGH_BITS = 0x8080808080808080u;
+constexpr uint64_t BELOW_HIGH_BIT = 0x7F7F7F7F7F7F7F7Fu;
+constexpr uint64_t LOW_NIBBLES = 0x000F000F000F000Fu;
+constexpr uint32_t ROW_BYTES_SHIFT = 2;         // 4 bytes a row
+constexpr uint32_t ROW_BYTES_SHIFT_DOUBLE = 3;  // the even rows of a 16-line tile
+constexpr uint32_t TILE_BYTES_SHIFT = 5;
+constexpr uint32_t TILE_BYTES_SHIFT_DOUBLE = 6;
+constexpr uint32_t LAST_ROW = 7;
+constexpr uint32_t PALETTE_LINE_SHIFT = 4;  // 16 entries a line
+
+// Pixel j of a word is its byte j, the lowest first, whatever the host's
+// byte order.
+uint64_t load_word(const uint8_t* p)
+{
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
+    return w;
+}
+
+void store_word(uint8_t* p, uint64_t w)
+{
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap64(w);
+    std::memcpy(p, &w, sizeof w);
+}
+
+// The four bytes of a tile row, the first in the lowest byte.
+uint32_t load_row(const uint8_t* p)
+{
+    uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    if constexpr (std::endian::native == std::endian::big)
+        w = __builtin_bswap32(w);
+    return w;
+}
+
+// A row's eight 4-bit pixels (the first in the high nibble of the first
+// byte), one per byte.
+[[gnu::always_inline]] inline uint64_t spread_row(uint32_t row)
+{
+    uint64_t w = row;
+    w = (w | w << 16) & 0x0000FFFF0000FFFFu;
+    w = (w | w << 8) & 0x00FF00FF00FF00FFu;
+    return (w >> 4 & LOW_NIBBLES) | (w & LOW_NIBBLES) << 8;
+}
+
+// 0xFF for each pixel of a colour other than 0.
+[[gnu::always_inline]] inline uint64_t opaque(uint64_t pixels)
+{
+    return (((pixels + BELOW_HIGH_BIT) & HIGH_BITS) >> 7) * 0xFF;
+}
+// 0xFF for each code that carries the priority mark.
+[[gnu::always_inline]] inline uint64_t marked(uint64_t codes) { return ((codes & HIGH_BITS) >> 7) * 0xFF; }
+
+// The palette line and the priority mark of a name, in every byte.
+[[gnu::always_inline]] inline uint64_t name_bits(uint32_t name)
+{
+    const uint32_t code = ((name >> NAME_PALETTE_SHIFT) & 3) << PALETTE_LINE_SHIFT |
+                          ((name & NAME_PRIORITY) ? CODE_PRIORITY : 0);
+    return code * EACH_BYTE;
+}
+
+// Where one fine row of every tile lies: the row's offset within a tile,
+// unflipped and flipped.
+template <bool DoubleTiles>
+struct tile_rows {
+    const uint8_t* vram;
+    uint32_t offset[2];
+};
+
+template <bool DoubleTiles>
+tile_rows<DoubleTiles> tile_rows_for(const vdp_state* v, uint32_t fine)
+{
+    const uint32_t shift = DoubleTiles ? ROW_BYTES_SHIFT_DOUBLE : ROW_BYTES_SHIFT;
+    return {v->vram, {fine << shift, (LAST_ROW - fine) << shift}};
+}
+
+// The name's tile row, flips applied, one pixel per byte. A 32-byte tile's
+// rows never pass the end of video RAM; a 64-byte tile's wrap.
+template <bool DoubleTiles>
+[[gnu::always_inline]] inline uint64_t cell_pixels(const tile_rows<DoubleTiles>& t, uint32_t name)
+{
+    uint32_t address = ((name & NAME_TILE) << (DoubleTiles ? TILE_BYTES_SHIFT_DOUBLE : TILE_BYTES_SHIFT)) +
+                       t.offset[(name & NAME_VFLIP) ? 1 : 0];
+    if constexpr (DoubleTiles)
+        address &= VRAM_MASK;
+    const uint32_t row = load_row(t.vram + address);
+    if (row == 0)  // all colour 0: common, and nothing to spread
+        return 0;
+    const uint64_t pixels = spread_row(row);
+    return (name & NAME_HFLIP) ? __builtin_bswap64(pixels) : pixels;
+}
+
+// A cell over what is there: its opaque pixels (keep), the low cell's only
+// where no priority mark is. Without Marks the line has no mark yet.
+template <bool Marks = true>
+[[gnu::always_inline]] inline void lay_codes(uint8_t* at, uint32_t name, uint64_t codes, uint64_t keep)
+{
+    const uint64_t there = load_word(at);
+    if (Marks && !(name & NAME_PRIORITY))
+        keep &= ~marked(there);
+    store_word(at, there ^ ((there ^ codes) & keep));
+}
+
+// The cells of one layer's line already decoded, by name: neighbouring
+// cells of a plane row often repeat a few names.
+constexpr uint32_t MEMO_SLOTS = 16;
+constexpr uint32_t NO_NAME = 0xFFFFFFFF;
+
+struct cell_memo {
+    uint32_t name[MEMO_SLOTS];
+    uint64_t codes[MEMO_SLOTS];
+    uint64_t keep[MEMO_SLOTS];
+};
+
+void clear_memo(cell_memo* m) { std::fill(m->name, m->name + MEMO_SLOTS, NO_NAME); }
+
+// The name's codes and opaque pixels from the memo, decoded when new;
+// `marks` set when a cell of priority has opaque pixels.
+template <bool DoubleTiles>
+[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t name,
+                                              bool* marks)
+{
+    const uint32_t slot = name & (MEMO_SLOTS - 1);
+    if (m->name[slot] != name) {
+        const uint64_t pixels = cell_pixels(t, name);
+        m->name[slot] = name;
+        m->codes[slot] = pixels | name_bits(name);
+        m->keep[slot] = opaque(pixels);
+        *marks |= (name & NAME_PRIORITY) && pixels;
+    }
+    return slot;
+}
+
+uint8_t* at_x(line_codes* c, int32_t x) { return c->code + x + MARGIN; }
+
+// A name of a plane or window row; a row never passes the end of video RAM
+// (it starts at a multiple of its own length).
+[[gnu::always_inline]] inline uint32_t row_name(const uint8_t* row, uint32_t column)
+{
+    uint16_t name;
+    std::memcpy(&name, row + column * 2, sizeof name);
+    if constexpr (std::endian::native == std::endian::little)
+        name = __builtin_bswap16(name);
+    return name;
+}
+
+// True when it marked a pixel.
+template <bool DoubleTiles>
+bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
+{
+    plane_run run;
+    vdp_plane_b_run(v, line, &run);
+    const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
+    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
+    const uint64_t backdrop = (v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS) * EACH_BYTE;
+    bool marks = false;
+    cell_memo memo;
+    clear_memo(&memo);
+    const uint32_t column_mask = run.column_mask;
+    uint32_t column = run.column;
+    uint8_t* at = at_x(c, run.x);
+    // Plane B's memo holds each name's finished word; a run of one name
+    // (a background's common case) takes the word of the cell before.
+    uint32_t last = NO_NAME;
+    uint64_t word = 0;
+    for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
+        const uint32_t name = row_name(row, column);
+        if (name != last) {
+            last = name;
+            const uint32_t slot = name & (MEMO_SLOTS - 1);
+            if (memo.name[slot] != name) {
+                const uint64_t pixels = cell_pixels(t, name);
+                const uint64_t shown = opaque(pixels);
+                memo.name[slot] = name;
+                memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+                marks |= (name & NAME_PRIORITY) && pixels;
+            }
+            word = memo.codes[slot];
+        }
+        store_word(at, word);
+    }
+    return marks;
+}
+
+// Plane A's cells and the window's never overlap their own kind: while
+// plane B marked nothing, plane A's low cells need not look for marks.
+// True when it marked a pixel.
+template <bool DoubleTiles, bool Marks>
+bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
+{
+    plane_run run;
+    vdp_plane_a_run(v, line, &run);
+    const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
+    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
+    bool marks = false;
+    cell_memo memo;
+    clear_memo(&memo);
+    const uint32_t column_mask = run.column_mask;
+    uint32_t column = run.column;
+    uint8_t* at = at_x(c, run.x);
+    for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
+        const uint32_t name = row_name(row, column);
+        const uint32_t slot = recall(&memo, t, name, &marks);
+        if (memo.keep[slot])
+            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
+    }
+    return marks;
+}
+
+template <bool DoubleTiles, bool Marks>
+bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
+{
+    bool marks = false;
+    window_run run;
+    vdp_window_run(v, line, &run);
+    if (run.from >= run.to)
+        return marks;
+    const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
+    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
+    const uint32_t column_mask = run.row_width - 1;
+    cell_memo memo;
+    clear_memo(&memo);
+    uint8_t* at = at_x(c, run.x);
+    for (int32_t i = run.from; i < run.to; ++i, at += CELL) {
+        // Cell -1 reads the row's last name.
+        const uint32_t name = row_name(row, static_cast<uint32_t>(i) & column_mask);
+        const uint32_t slot = recall(&memo, t, name, &marks);
+        if (memo.keep[slot])
+            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
+    }
+    return marks;
+}
+
+template <bool DoubleTiles>
+void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
+{
+    const uint32_t size = vram_byte(v, s.entry + SPRITE_SIZE_BYTE);
+    const int32_t width = static_cast<int32_t>((size >> 2) & 3) + 1;
+    const int32_t x = static_cast<int32_t>(vram_word(v, s.entry + SPRITE_X_WORD) & SPRITE_POSITION_BITS);
+    const int32_t left = x - SPRITE_OFFSET + (wide_mode(v) ? 0 : SIDE_32);
+    const int32_t right = left + CELL * (width - 1);
+    if (right <= -CELL || left >= PICTURE_WIDTH)
+        return;
+    const int32_t cell_row = (s.name & NAME_VFLIP) ? s.height - 1 - (s.row >> 3) : s.row >> 3;
+    const bool flipped = s.name & NAME_HFLIP;
+    const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, static_cast<uint32_t>(s.row) & 7);
+    for (int32_t col = 0; col < width; ++col) {
+        const int32_t cx = flipped ? right - CELL * col : left + CELL * col;
+        if (cx <= -CELL || cx >= PICTURE_WIDTH)
+            continue;
+        const uint32_t name = sprite_cell_name(s.name, static_cast<uint32_t>(cell_row + col * s.height));
+        const uint64_t pixels = cell_pixels(t, name);
+        if (pixels)
+            lay_codes(at_x(c, cx), name, pixels | name_bits(name), opaque(pixels));
+    }
+}
+
+template <bool DoubleTiles>
+void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
+{
+    bool marks = compose_plane_b<DoubleTiles>(v, line, c);
+    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, line, c) || marks;
+    (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, line, c);
+    for (uint32_t k = 0; k < sprites->count; ++k)
+        compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
+}
+
+// The picture's cells: every pixel, eight at a time.
+template <uint32_t B>
+void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, int32_t cells)
+{
+    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
+#pragma GCC unroll 8
+        for (uint32_t i = 0; i < CELL; ++i)
+            store_pixel<B>(out + i * B, colours[code[i]]);
+    }
+}
+
+// The margins keep what was there where no layer drew.
+template <uint32_t B>
+void convert_drawn(const uint8_t* code, uint8_t* out, const uint32_t* colours)
+{
+    for (uint32_t i = 0; i < MARGIN; ++i)
+        if (!(code[i] & CODE_UNDRAWN))
+            store_pixel<B>(out + i * B, colours[code[i]]);
+}
+
+}  // namespace
+
+void vdp_compose_line(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
+{
+    std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+    if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
+        compose_layers<true>(v, line, sprites, c);
+    else
+        compose_layers<false>(v, line, sprites, c);
+}
+
+void vdp_convert_codes(const vdp_state* v, const line_codes* c, const uint32_t* colours)
+{
+    // The 32-cell picture's sides are blanked afterwards.
+    const int32_t side = wide_mode(v) ? 0 : SIDE_32;
+    with_pixel_width(v->bytes_per_pixel, [&](auto b) {
+        constexpr uint32_t B = b.value;
+        uint8_t* out = v->line_out;
+        convert_drawn<B>(c->code, out - MARGIN * B, colours);
+        convert_cells<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
+        convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours);
+    });
+}
