@@ -303,6 +303,29 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
     }
 }
 
+// 32-bit pixels two at a time, from the pairs.
+void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
+{
+    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * 4) {
+#pragma GCC unroll 4
+        for (uint32_t i = 0; i < CELL; i += 2) {
+            uint16_t pair;
+            std::memcpy(&pair, code + i, sizeof pair);
+            std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
+        }
+    }
+}
+
+// The picture's cells at the bitmap's depth.
+template <uint32_t B>
+void convert_picture(const uint8_t* code, uint8_t* out, const code_colours* colours, int32_t cells)
+{
+    if (B == 4 && colours->pairs)
+        convert_cells_paired(code, out, colours->pairs, cells);
+    else
+        convert_cells<B>(code, out, colours->single, cells);
+}
+
 // The margins keep what was there where no layer drew.
 template <uint32_t B>
 void convert_drawn(const uint8_t* code, uint8_t* out, const uint32_t* colours)
@@ -323,15 +346,30 @@ void vdp_compose_line(const vdp_state* v, int32_t line, const line_sprites* spri
         compose_layers<false>(v, line, sprites, c);
 }
 
-void vdp_convert_codes(const vdp_state* v, const line_codes* c, const uint32_t* colours)
+void vdp_make_colour_pairs(const uint32_t* colours, uint64_t* pairs)
+{
+    // Pairs and pixels as they lie in memory: a pair's index is its two
+    // codes read as one 16-bit word, its entry the two pixels, the first at
+    // the lower address.
+    for (uint32_t second = 0; second < VDP_PALETTE_SIZE; ++second)
+        for (uint32_t first = 0; first < VDP_PALETTE_SIZE; ++first) {
+            const uint8_t codes[2] = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+            uint16_t index;
+            std::memcpy(&index, codes, sizeof index);
+            const uint32_t two[2] = {colours[first], colours[second]};
+            std::memcpy(&pairs[index], two, sizeof two);
+        }
+}
+
+void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colours* colours)
 {
     // The 32-cell picture's sides are blanked afterwards.
     const int32_t side = wide_mode(v) ? 0 : SIDE_32;
     with_pixel_width(v->bytes_per_pixel, [&](auto b) {
         constexpr uint32_t B = b.value;
         uint8_t* out = v->line_out;
-        convert_drawn<B>(c->code, out - MARGIN * B, colours);
-        convert_cells<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
-        convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours);
+        convert_drawn<B>(c->code, out - MARGIN * B, colours->single);
+        convert_picture<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
+        convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours->single);
     });
 }
