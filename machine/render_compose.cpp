@@ -118,39 +118,62 @@ template <bool DoubleTiles>
 }
 
 // A cell over what is there: its opaque pixels (keep), the low cell's only
-// where no priority mark is. Without Marks the line has no mark yet.
+// where no priority mark is (a cell's codes carry its priority in every
+// byte). Without Marks the line has no mark yet.
 template <bool Marks = true>
-[[gnu::always_inline]] inline void lay_codes(uint8_t* at, uint32_t name, uint64_t codes, uint64_t keep)
+[[gnu::always_inline]] inline void lay_codes(uint8_t* at, uint64_t codes, uint64_t keep)
 {
     const uint64_t there = load_word(at);
-    if (Marks && !(name & NAME_PRIORITY))
+    if (Marks && !(codes & CODE_PRIORITY))
         keep &= ~marked(there);
     store_word(at, there ^ ((there ^ codes) & keep));
 }
 
+// A name word as it lies in video RAM (the high byte first), read as a
+// host word: the memos below compare these, and turn one into a name only
+// when it is new.
+[[gnu::always_inline]] inline uint32_t stored_name(const uint8_t* p)
+{
+    uint16_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+[[gnu::always_inline]] inline uint32_t name_of(uint32_t stored)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap16(static_cast<uint16_t>(stored));
+    return stored;
+}
+
 // The cells of one layer's line already decoded, by name: neighbouring
-// cells of a plane row often repeat a few names.
+// cells of a plane row often repeat a few names. The slot is the name's
+// low bits (the second byte in memory).
 constexpr uint32_t MEMO_SLOTS = 16;
 constexpr uint32_t NO_NAME = 0xFFFFFFFF;
+constexpr uint32_t SLOT_SHIFT = std::endian::native == std::endian::little ? 8 : 0;
+
+[[gnu::always_inline]] inline uint32_t slot_of(uint32_t stored) { return (stored >> SLOT_SHIFT) & (MEMO_SLOTS - 1); }
 
 struct cell_memo {
-    uint32_t name[MEMO_SLOTS];
+    uint32_t name[MEMO_SLOTS];  // stored names
     uint64_t codes[MEMO_SLOTS];
     uint64_t keep[MEMO_SLOTS];
 };
 
 void clear_memo(cell_memo* m) { std::fill(m->name, m->name + MEMO_SLOTS, NO_NAME); }
 
-// The name's codes and opaque pixels from the memo, decoded when new;
-// `marks` set when a cell of priority has opaque pixels.
+// The stored name's codes and opaque pixels from the memo, decoded when
+// new; `marks` set when a cell of priority has opaque pixels.
 template <bool DoubleTiles>
-[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t name,
+[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t stored,
                                               bool* marks)
 {
-    const uint32_t slot = name & (MEMO_SLOTS - 1);
-    if (m->name[slot] != name) {
+    const uint32_t slot = slot_of(stored);
+    if (m->name[slot] != stored) {
+        const uint32_t name = name_of(stored);
         const uint64_t pixels = cell_pixels(t, name);
-        m->name[slot] = name;
+        m->name[slot] = stored;
         m->codes[slot] = pixels | name_bits(name);
         m->keep[slot] = opaque(pixels);
         *marks |= (name & NAME_PRIORITY) && pixels;
@@ -158,17 +181,39 @@ template <bool DoubleTiles>
     return slot;
 }
 
+// A plane run walks its row in at most two stretches, split where the
+// columns wrap, so that each stretch reads its names one after another.
+struct stretch {
+    const uint8_t* names;
+    uint8_t* at;
+    uint8_t* end;
+};
+
+[[gnu::always_inline]] inline int32_t split_run(const plane_run& run, const uint8_t* row, uint8_t* at, stretch* parts)
+{
+    const int32_t width = static_cast<int32_t>(run.column_mask) + 1;
+    const int32_t first = std::min(run.count, width - static_cast<int32_t>(run.column));
+    parts[0] = {row + run.column * 2, at, at + CELL * first};
+    if (first == run.count)
+        return 1;
+    // A run longer than the row (a 32-cell plane under a 40-cell picture)
+    // wraps more than once: the rest is walked by whole rows.
+    int32_t n = 1;
+    for (int32_t done = first; done < run.count; done += width, ++n) {
+        const int32_t len = std::min(width, run.count - done);
+        parts[n] = {row, at + CELL * done, at + CELL * (done + len)};
+    }
+    return n;
+}
+constexpr int32_t STRETCHES_MAX = 3;  // 41 cells over a row of at least 32
+
 uint8_t* at_x(line_codes* c, int32_t x) { return c->code + x + MARGIN; }
 
-// A name of a plane or window row; a row never passes the end of video RAM
-// (it starts at a multiple of its own length).
+// A name of the window's row; a row never passes the end of video RAM (it
+// starts at a multiple of its own length).
 [[gnu::always_inline]] inline uint32_t row_name(const uint8_t* row, uint32_t column)
 {
-    uint16_t name;
-    std::memcpy(&name, row + column * 2, sizeof name);
-    if constexpr (std::endian::native == std::endian::little)
-        name = __builtin_bswap16(name);
-    return name;
+    return stored_name(row + column * 2);
 }
 
 // True when it marked a pixel.
@@ -178,33 +223,35 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     plane_run run;
     vdp_plane_b_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
-    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
     const uint64_t backdrop = (v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS) * EACH_BYTE;
     bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
-    const uint32_t column_mask = run.column_mask;
-    uint32_t column = run.column;
-    uint8_t* at = at_x(c, run.x);
+    stretch parts[STRETCHES_MAX];
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
     // Plane B's memo holds each name's finished word; a run of one name
     // (a background's common case) takes the word of the cell before.
     uint32_t last = NO_NAME;
     uint64_t word = 0;
-    for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
-        const uint32_t name = row_name(row, column);
-        if (name != last) {
-            last = name;
-            const uint32_t slot = name & (MEMO_SLOTS - 1);
-            if (memo.name[slot] != name) {
-                const uint64_t pixels = cell_pixels(t, name);
-                const uint64_t shown = opaque(pixels);
-                memo.name[slot] = name;
-                memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
-                marks |= (name & NAME_PRIORITY) && pixels;
+    for (int32_t k = 0; k < n; ++k) {
+        const uint8_t* names = parts[k].names;
+        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
+            const uint32_t stored = stored_name(names);
+            if (stored != last) {
+                last = stored;
+                const uint32_t slot = slot_of(stored);
+                if (memo.name[slot] != stored) {
+                    const uint32_t name = name_of(stored);
+                    const uint64_t pixels = cell_pixels(t, name);
+                    const uint64_t shown = opaque(pixels);
+                    memo.name[slot] = stored;
+                    memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+                    marks |= (name & NAME_PRIORITY) && pixels;
+                }
+                word = memo.codes[slot];
             }
-            word = memo.codes[slot];
+            store_word(at, word);
         }
-        store_word(at, word);
     }
     return marks;
 }
@@ -218,18 +265,18 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     plane_run run;
     vdp_plane_a_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
-    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
     bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
-    const uint32_t column_mask = run.column_mask;
-    uint32_t column = run.column;
-    uint8_t* at = at_x(c, run.x);
-    for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
-        const uint32_t name = row_name(row, column);
-        const uint32_t slot = recall(&memo, t, name, &marks);
-        if (memo.keep[slot])
-            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
+    stretch parts[STRETCHES_MAX];
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
+    for (int32_t k = 0; k < n; ++k) {
+        const uint8_t* names = parts[k].names;
+        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
+            const uint32_t slot = recall(&memo, t, stored_name(names), &marks);
+            if (memo.keep[slot])
+                lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
+        }
     }
     return marks;
 }
@@ -250,10 +297,9 @@ bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
     uint8_t* at = at_x(c, run.x);
     for (int32_t i = run.from; i < run.to; ++i, at += CELL) {
         // Cell -1 reads the row's last name.
-        const uint32_t name = row_name(row, static_cast<uint32_t>(i) & column_mask);
-        const uint32_t slot = recall(&memo, t, name, &marks);
+        const uint32_t slot = recall(&memo, t, row_name(row, static_cast<uint32_t>(i) & column_mask), &marks);
         if (memo.keep[slot])
-            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
+            lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
     }
     return marks;
 }
@@ -278,7 +324,7 @@ void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
         const uint32_t name = sprite_cell_name(s.name, static_cast<uint32_t>(cell_row + col * s.height));
         const uint64_t pixels = cell_pixels(t, name);
         if (pixels)
-            lay_codes(at_x(c, cx), name, pixels | name_bits(name), opaque(pixels));
+            lay_codes(at_x(c, cx), pixels | name_bits(name), opaque(pixels));
     }
 }
 
