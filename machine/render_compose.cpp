@@ -227,8 +227,18 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
+    // Plane B's run (never empty) writes every code it covers: the rest of
+    // the line starts undrawn.
+    if (run.count <= 0) {
+        std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+        return false;
+    }
     stretch parts[STRETCHES_MAX];
-    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
+    uint8_t* const first = at_x(c, run.x);
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), first, parts);
+    std::memset(c->code, CODE_UNDRAWN, static_cast<size_t>(first - c->code));
+    uint8_t* const past = first + CELL * run.count;
+    std::memset(past, CODE_UNDRAWN, static_cast<size_t>(c->code + LINE_CODES - past));
     // Plane B's memo holds each name's finished word; a run of one name
     // (a background's common case) takes the word of the cell before.
     uint32_t last = NO_NAME;
@@ -372,10 +382,20 @@ void convert_picture(const uint8_t* code, uint8_t* out, const code_colours* colo
         convert_cells<B>(code, out, colours->single, cells);
 }
 
-// The margins keep what was there where no layer drew.
+// The margins keep what was there where no layer drew: a margin no layer
+// reached is left as it is, one drawn whole is converted as a cell.
+static_assert(MARGIN == CELL, "a margin is converted as one cell");
+
 template <uint32_t B>
 void convert_drawn(const uint8_t* code, uint8_t* out, const uint32_t* colours)
 {
+    const uint64_t undrawn = load_word(code) & (CODE_UNDRAWN * EACH_BYTE);
+    if (undrawn == CODE_UNDRAWN * EACH_BYTE)
+        return;
+    if (undrawn == 0) {
+        convert_cells<B>(code, out, colours, 1);
+        return;
+    }
     for (uint32_t i = 0; i < MARGIN; ++i)
         if (!(code[i] & CODE_UNDRAWN))
             store_pixel<B>(out + i * B, colours[code[i]]);
@@ -385,7 +405,6 @@ void convert_drawn(const uint8_t* code, uint8_t* out, const uint32_t* colours)
 
 void vdp_compose_line(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
 {
-    std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
     if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
         compose_layers<true>(v, line, sprites, c);
     else
