@@ -43,10 +43,15 @@ void report(int32_t code)
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
+// A request stored during or just after the callback is taken by the state
+// machine like any other, never by the report's own turn: a step stored
+// then runs one instruction, not this turn's and then another.
 turn_action after_report()
 {
-    return (debug_state.load(std::memory_order_acquire) & HALT_BIT) ? turn_action::stop
-                                                                     : turn_action::fetch;
+    const uint8_t state = debug_state.load(std::memory_order_acquire);
+    if (state & HALT_BIT)
+        return turn_action::stop;
+    return (state & TURN_BITS) ? turn_action::retry : turn_action::fetch;
 }
 
 // Moves the state from what this turn read to `to`; a request stored by

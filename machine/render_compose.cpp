@@ -118,39 +118,62 @@ template <bool DoubleTiles>
 }
 
 // A cell over what is there: its opaque pixels (keep), the low cell's only
-// where no priority mark is. Without Marks the line has no mark yet.
+// where no priority mark is (a cell's codes carry its priority in every
+// byte). Without Marks the line has no mark yet.
 template <bool Marks = true>
-[[gnu::always_inline]] inline void lay_codes(uint8_t* at, uint32_t name, uint64_t codes, uint64_t keep)
+[[gnu::always_inline]] inline void lay_codes(uint8_t* at, uint64_t codes, uint64_t keep)
 {
     const uint64_t there = load_word(at);
-    if (Marks && !(name & NAME_PRIORITY))
+    if (Marks && !(codes & CODE_PRIORITY))
         keep &= ~marked(there);
     store_word(at, there ^ ((there ^ codes) & keep));
 }
 
+// A name word as it lies in video RAM (the high byte first), read as a
+// host word: the memos below compare these, and turn one into a name only
+// when it is new.
+[[gnu::always_inline]] inline uint32_t stored_name(const uint8_t* p)
+{
+    uint16_t word;
+    std::memcpy(&word, p, sizeof word);
+    return word;
+}
+
+[[gnu::always_inline]] inline uint32_t name_of(uint32_t stored)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        return __builtin_bswap16(static_cast<uint16_t>(stored));
+    return stored;
+}
+
 // The cells of one layer's line already decoded, by name: neighbouring
-// cells of a plane row often repeat a few names.
+// cells of a plane row often repeat a few names. The slot is the name's
+// low bits (the second byte in memory).
 constexpr uint32_t MEMO_SLOTS = 16;
 constexpr uint32_t NO_NAME = 0xFFFFFFFF;
+constexpr uint32_t SLOT_SHIFT = std::endian::native == std::endian::little ? 8 : 0;
+
+[[gnu::always_inline]] inline uint32_t slot_of(uint32_t stored) { return (stored >> SLOT_SHIFT) & (MEMO_SLOTS - 1); }
 
 struct cell_memo {
-    uint32_t name[MEMO_SLOTS];
+    uint32_t name[MEMO_SLOTS];  // stored names
     uint64_t codes[MEMO_SLOTS];
     uint64_t keep[MEMO_SLOTS];
 };
 
 void clear_memo(cell_memo* m) { std::fill(m->name, m->name + MEMO_SLOTS, NO_NAME); }
 
-// The name's codes and opaque pixels from the memo, decoded when new;
-// `marks` set when a cell of priority has opaque pixels.
+// The stored name's codes and opaque pixels from the memo, decoded when
+// new; `marks` set when a cell of priority has opaque pixels.
 template <bool DoubleTiles>
-[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t name,
+[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t stored,
                                               bool* marks)
 {
-    const uint32_t slot = name & (MEMO_SLOTS - 1);
-    if (m->name[slot] != name) {
+    const uint32_t slot = slot_of(stored);
+    if (m->name[slot] != stored) {
+        const uint32_t name = name_of(stored);
         const uint64_t pixels = cell_pixels(t, name);
-        m->name[slot] = name;
+        m->name[slot] = stored;
         m->codes[slot] = pixels | name_bits(name);
         m->keep[slot] = opaque(pixels);
         *marks |= (name & NAME_PRIORITY) && pixels;
@@ -158,17 +181,39 @@ template <bool DoubleTiles>
     return slot;
 }
 
-uint8_t* at_x(line_codes* c, int32_t x) { return c->code + x + MARGIN; }
+// A plane run walks its row in at most two stretches, split where the
+// columns wrap, so that each stretch reads its names one after another.
+struct stretch {
+    const uint8_t* names;
+    uint8_t* at;
+    uint8_t* end;
+};
 
-// A name of a plane or window row; a row never passes the end of video RAM
-// (it starts at a multiple of its own length).
+[[gnu::always_inline]] inline int32_t split_run(const plane_run& run, const uint8_t* row, uint8_t* at, stretch* parts)
+{
+    const int32_t width = static_cast<int32_t>(run.column_mask) + 1;
+    const int32_t first = std::min(run.count, width - static_cast<int32_t>(run.column));
+    parts[0] = {row + run.column * 2, at, at + CELL * first};
+    if (first == run.count)
+        return 1;
+    // A run longer than the row (a 32-cell plane under a 40-cell picture)
+    // wraps more than once: the rest is walked by whole rows.
+    int32_t n = 1;
+    for (int32_t done = first; done < run.count; done += width, ++n) {
+        const int32_t len = std::min(width, run.count - done);
+        parts[n] = {row, at + CELL * done, at + CELL * (done + len)};
+    }
+    return n;
+}
+constexpr int32_t STRETCHES_MAX = 3;  // 41 cells over a row of at least 32
+
+uint8_t* at_x(line_codes* c, int32_t x) { return c->code + (x + MARGIN); }
+
+// A name of the window's row; a row never passes the end of video RAM (it
+// starts at a multiple of its own length).
 [[gnu::always_inline]] inline uint32_t row_name(const uint8_t* row, uint32_t column)
 {
-    uint16_t name;
-    std::memcpy(&name, row + column * 2, sizeof name);
-    if constexpr (std::endian::native == std::endian::little)
-        name = __builtin_bswap16(name);
-    return name;
+    return stored_name(row + column * 2);
 }
 
 // True when it marked a pixel.
@@ -178,33 +223,45 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     plane_run run;
     vdp_plane_b_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
-    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
     const uint64_t backdrop = (v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS) * EACH_BYTE;
     bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
-    const uint32_t column_mask = run.column_mask;
-    uint32_t column = run.column;
-    uint8_t* at = at_x(c, run.x);
+    // Plane B's run (never empty) writes every code it covers: the rest of
+    // the line starts undrawn.
+    if (run.count <= 0) {
+        std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+        return false;
+    }
+    stretch parts[STRETCHES_MAX];
+    uint8_t* const first = at_x(c, run.x);
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), first, parts);
+    std::memset(c->code, CODE_UNDRAWN, static_cast<size_t>(first - c->code));
+    uint8_t* const past = first + CELL * run.count;
+    std::memset(past, CODE_UNDRAWN, static_cast<size_t>(c->code + LINE_CODES - past));
     // Plane B's memo holds each name's finished word; a run of one name
     // (a background's common case) takes the word of the cell before.
     uint32_t last = NO_NAME;
     uint64_t word = 0;
-    for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
-        const uint32_t name = row_name(row, column);
-        if (name != last) {
-            last = name;
-            const uint32_t slot = name & (MEMO_SLOTS - 1);
-            if (memo.name[slot] != name) {
-                const uint64_t pixels = cell_pixels(t, name);
-                const uint64_t shown = opaque(pixels);
-                memo.name[slot] = name;
-                memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
-                marks |= (name & NAME_PRIORITY) && pixels;
+    for (int32_t k = 0; k < n; ++k) {
+        const uint8_t* names = parts[k].names;
+        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
+            const uint32_t stored = stored_name(names);
+            if (stored != last) {
+                last = stored;
+                const uint32_t slot = slot_of(stored);
+                if (memo.name[slot] != stored) {
+                    const uint32_t name = name_of(stored);
+                    const uint64_t pixels = cell_pixels(t, name);
+                    const uint64_t shown = opaque(pixels);
+                    memo.name[slot] = stored;
+                    memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+                    marks |= (name & NAME_PRIORITY) && pixels;
+                }
+                word = memo.codes[slot];
             }
-            word = memo.codes[slot];
+            store_word(at, word);
         }
-        store_word(at, word);
     }
     return marks;
 }
@@ -218,18 +275,18 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     plane_run run;
     vdp_plane_a_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
-    const uint8_t* row = v->vram + (run.row_address & VRAM_MASK);
     bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
-    const uint32_t column_mask = run.column_mask;
-    uint32_t column = run.column;
-    uint8_t* at = at_x(c, run.x);
-    for (uint8_t* const end = at + CELL * run.count; at != end; at += CELL, column = (column + 1) & column_mask) {
-        const uint32_t name = row_name(row, column);
-        const uint32_t slot = recall(&memo, t, name, &marks);
-        if (memo.keep[slot])
-            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
+    stretch parts[STRETCHES_MAX];
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
+    for (int32_t k = 0; k < n; ++k) {
+        const uint8_t* names = parts[k].names;
+        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
+            const uint32_t slot = recall(&memo, t, stored_name(names), &marks);
+            if (memo.keep[slot])
+                lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
+        }
     }
     return marks;
 }
@@ -250,10 +307,9 @@ bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
     uint8_t* at = at_x(c, run.x);
     for (int32_t i = run.from; i < run.to; ++i, at += CELL) {
         // Cell -1 reads the row's last name.
-        const uint32_t name = row_name(row, static_cast<uint32_t>(i) & column_mask);
-        const uint32_t slot = recall(&memo, t, name, &marks);
+        const uint32_t slot = recall(&memo, t, row_name(row, static_cast<uint32_t>(i) & column_mask), &marks);
         if (memo.keep[slot])
-            lay_codes<Marks>(at, name, memo.codes[slot], memo.keep[slot]);
+            lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
     }
     return marks;
 }
@@ -278,7 +334,7 @@ void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
         const uint32_t name = sprite_cell_name(s.name, static_cast<uint32_t>(cell_row + col * s.height));
         const uint64_t pixels = cell_pixels(t, name);
         if (pixels)
-            lay_codes(at_x(c, cx), name, pixels | name_bits(name), opaque(pixels));
+            lay_codes(at_x(c, cx), pixels | name_bits(name), opaque(pixels));
     }
 }
 
@@ -303,10 +359,43 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
     }
 }
 
-// The margins keep what was there where no layer drew.
+// 32-bit pixels two at a time, from the pairs.
+void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
+{
+    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * 4) {
+#pragma GCC unroll 4
+        for (uint32_t i = 0; i < CELL; i += 2) {
+            uint16_t pair;
+            std::memcpy(&pair, code + i, sizeof pair);
+            std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
+        }
+    }
+}
+
+// The picture's cells at the bitmap's depth.
+template <uint32_t B>
+void convert_picture(const uint8_t* code, uint8_t* out, const code_colours* colours, int32_t cells)
+{
+    if (B == 4 && colours->pairs)
+        convert_cells_paired(code, out, colours->pairs, cells);
+    else
+        convert_cells<B>(code, out, colours->single, cells);
+}
+
+// The margins keep what was there where no layer drew: a margin no layer
+// reached is left as it is, one drawn whole is converted as a cell.
+static_assert(MARGIN == CELL, "a margin is converted as one cell");
+
 template <uint32_t B>
 void convert_drawn(const uint8_t* code, uint8_t* out, const uint32_t* colours)
 {
+    const uint64_t undrawn = load_word(code) & (CODE_UNDRAWN * EACH_BYTE);
+    if (undrawn == CODE_UNDRAWN * EACH_BYTE)
+        return;
+    if (undrawn == 0) {
+        convert_cells<B>(code, out, colours, 1);
+        return;
+    }
     for (uint32_t i = 0; i < MARGIN; ++i)
         if (!(code[i] & CODE_UNDRAWN))
             store_pixel<B>(out + i * B, colours[code[i]]);
@@ -316,22 +405,36 @@ void convert_drawn(const uint8_t* code, uint8_t* out, const uint32_t* colours)
 
 void vdp_compose_line(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
 {
-    std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
     if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
         compose_layers<true>(v, line, sprites, c);
     else
         compose_layers<false>(v, line, sprites, c);
 }
 
-void vdp_convert_codes(const vdp_state* v, const line_codes* c, const uint32_t* colours)
+void vdp_make_colour_pairs(const uint32_t* colours, uint64_t* pairs)
+{
+    // Pairs and pixels as they lie in memory: a pair's index is its two
+    // codes read as one 16-bit word, its entry the two pixels, the first at
+    // the lower address.
+    for (uint32_t second = 0; second < VDP_PALETTE_SIZE; ++second)
+        for (uint32_t first = 0; first < VDP_PALETTE_SIZE; ++first) {
+            const uint8_t codes[2] = {static_cast<uint8_t>(first), static_cast<uint8_t>(second)};
+            uint16_t index;
+            std::memcpy(&index, codes, sizeof index);
+            const uint32_t two[2] = {colours[first], colours[second]};
+            std::memcpy(&pairs[index], two, sizeof two);
+        }
+}
+
+void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colours* colours)
 {
     // The 32-cell picture's sides are blanked afterwards.
     const int32_t side = wide_mode(v) ? 0 : SIDE_32;
     with_pixel_width(v->bytes_per_pixel, [&](auto b) {
         constexpr uint32_t B = b.value;
         uint8_t* out = v->line_out;
-        convert_drawn<B>(c->code, out - MARGIN * B, colours);
-        convert_cells<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
-        convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours);
+        convert_drawn<B>(c->code, out - MARGIN * B, colours->single);
+        convert_picture<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
+        convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours->single);
     });
 }

@@ -22,8 +22,22 @@ struct line_codes {
     uint8_t code[LINE_CODES];
 };
 
+// Colours of a line's codes: one per code, and, for 32-bit pixels, the two
+// pixels of every pair of neighbouring codes at once (null when not made),
+// indexed by the pair's two codes read as one 16-bit word, & CODE_PAIR_MASK
+// (the mask has the same bits in both bytes, whatever the byte order).
+constexpr uint32_t CODE_PAIR_MASK = CODE_ENTRY | CODE_ENTRY << 8;
+constexpr uint32_t CODE_PAIRS = CODE_PAIR_MASK + 1;
+struct code_colours {
+    const uint32_t* single;
+    const uint64_t* pairs;
+};
+// The pairs of a palette's colours (CODE_PAIRS entries; those with other
+// bits than CODE_PAIR_MASK's are never read).
+void vdp_make_colour_pairs(const uint32_t* colours, uint64_t* pairs);
+
 // The layers of one displayed line composed into codes.
 void vdp_compose_line(const vdp_state* vdp, int32_t line, const line_sprites* sprites, line_codes* codes);
 // The codes as pixels into the line's output row (vdp->line_out): the
 // picture's cells, and the margins' pixels where a layer drew.
-void vdp_convert_codes(const vdp_state* vdp, const line_codes* codes, const uint32_t* colours);
+void vdp_convert_codes(const vdp_state* vdp, const line_codes* codes, const code_colours* colours);

@@ -7,12 +7,13 @@
 #include "vdp_draw.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
 // The line's sprites are found, its layers composed into codes, and the
 // codes converted to pixels.
-void draw_layers(vdp_state* v, int32_t line, const uint32_t* colours)
+void draw_layers(vdp_state* v, int32_t line, const code_colours* colours)
 {
     line_sprites sprites;
     vdp_order_line_sprites(v, line, &sprites);
@@ -23,18 +24,26 @@ void draw_layers(vdp_state* v, int32_t line, const uint32_t* colours)
 
 // The colours depend only on colour RAM and the depth, which seldom change
 // between lines: the last conversion is kept (one per thread) and reused.
+// The pairs cost about as much as converting 25 lines, so they are made
+// only once the colours have served PAIRS_AFTER_LINES lines: a palette
+// changed every few lines never pays for them.
+constexpr uint32_t PAIRS_AFTER_LINES = 32;
+
 struct converted_palette {
     uint32_t bits_per_pixel;
     bool valid;
     uint8_t cram[VDP_CRAM_SIZE];
     uint32_t colours[VDP_PALETTE_SIZE];
     uint32_t code_colours[CODE_COLOURS];  // the colour of each composed code
+    uint32_t lines;                       // lines drawn with these colours
+    bool paired;                          // pairs made from these colours
+    std::unique_ptr<uint64_t[]> pairs;
 };
 
 thread_local converted_palette last_palette;
 
 // The line's palette into the work field; the colours of the codes.
-const uint32_t* line_palette(const vdp_state* v, uint32_t bits_per_pixel)
+code_colours line_palette(const vdp_state* v, uint32_t bits_per_pixel, uint32_t bytes_per_pixel)
 {
     converted_palette& p = last_palette;
     if (!p.valid || p.bits_per_pixel != bits_per_pixel || std::memcmp(p.cram, v->cram, sizeof p.cram) != 0) {
@@ -44,9 +53,17 @@ const uint32_t* line_palette(const vdp_state* v, uint32_t bits_per_pixel)
             p.code_colours[code] = p.colours[code & CODE_ENTRY];
         p.bits_per_pixel = bits_per_pixel;
         p.valid = true;
+        p.lines = 0;
+        p.paired = false;
     }
     std::memcpy(v->palette, p.colours, sizeof p.colours);
-    return p.code_colours;
+    if (bytes_per_pixel == sizeof(uint32_t) && !p.paired && ++p.lines > PAIRS_AFTER_LINES) {
+        if (!p.pairs)
+            p.pairs = std::make_unique<uint64_t[]>(CODE_PAIRS);
+        vdp_make_colour_pairs(p.colours, p.pairs.get());
+        p.paired = true;
+    }
+    return {p.code_colours, p.paired ? p.pairs.get() : nullptr};
 }
 
 }  // namespace
@@ -77,10 +94,10 @@ void vdp_draw_line(vdp_state* v, const screen_bitmap* bitmap, int32_t line)
     v->bytes_per_pixel = bytes;
     v->bits_per_pixel = bytes * 8;
     v->line_out = bitmap->pixels + static_cast<size_t>(line + MARGIN) * bitmap->pitch + MARGIN * bytes;
-    const uint32_t* colours = line_palette(v, bitmap->bits_per_pixel);
+    const code_colours colours = line_palette(v, bitmap->bits_per_pixel, bytes);
 
     if (v->regs[VDP_REG_MODE2] & MODE2_DISPLAY_ON)
-        draw_layers(v, line, colours);
+        draw_layers(v, line, &colours);
     else
         fill_pixels(v->line_out, PICTURE_WIDTH, bytes, 0);
     if (!wide_mode(v)) {

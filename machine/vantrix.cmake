@@ -26,9 +26,10 @@ add_library(vantrix SHARED
   exports/points.cpp
   exports/registers.cpp
   exports/memory.cpp
-  exports/screenshot.cpp)
+  exports/screenshot.cpp
+  exports/cart_view.cpp)
 target_include_directories(vantrix PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(vantrix PRIVATE vantrix_host fileio)
+target_link_libraries(vantrix PRIVATE vantrix_host fileio ${CMAKE_DL_LIBS})
 set(VANTRIX_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix.map)
 # The disassembler's export lives in a static library: pull it in by name.
 target_link_options(vantrix PRIVATE
@@ -47,7 +48,8 @@ add_executable(exports_tests
   tests/exports_fixture.cpp
   tests/exports_lifecycle_test.cpp
   tests/exports_points_test.cpp
-  tests/exports_state_test.cpp)
+  tests/exports_state_test.cpp
+  tests/exports_reentry_test.cpp)
 target_include_directories(exports_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
 target_link_libraries(exports_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_tests vantrix exports_program)
@@ -55,7 +57,9 @@ get_target_property(EXPORTS_PROGRAM_BIN exports_program M68K_BIN)
 target_compile_definitions(exports_tests PRIVATE
   VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
   EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
-gtest_discover_tests(exports_tests)
+# Every export test runs the emulation thread beside the test's own, so all
+# carry the label of the ThreadSanitizer run.
+gtest_discover_tests(exports_tests PROPERTIES LABELS threads)
 
 add_executable(exports_thread_tests tests/exports_fixture.cpp tests/exports_thread_test.cpp)
 target_include_directories(exports_thread_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
@@ -73,7 +77,7 @@ add_dependencies(exports_unload_tests vantrix exports_program)
 target_compile_definitions(exports_unload_tests PRIVATE
   VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
   EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
-gtest_discover_tests(exports_unload_tests)
+gtest_discover_tests(exports_unload_tests PROPERTIES LABELS threads)
 
 add_executable(host_tests
   tests/host_sound_test.cpp

@@ -11,6 +11,8 @@ packages=(
   # Chinese glyphs for Cadenzo's texts (1.6 MB, one font).
   fonts-wqy-microhei
 )
+# clang and its libFuzzer runtime, for the fuzz build (scripts/test.sh --fuzz).
+packages+=(clang libclang-rt-14-dev)
 
 missing=()
 for p in "${packages[@]}"; do

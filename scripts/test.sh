@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test.
-# Usage: scripts/test.sh [--sanitize | --tsan]
+# Usage: scripts/test.sh [--sanitize | --tsan | --fuzz]
 #   (none)      build/ with warnings as errors, all tests
 #   --sanitize  build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer, all tests
 #   --tsan      build-tsan/ with ThreadSanitizer, only the tests labelled "threads"
+#   --fuzz      build-fuzz/ with clang: every fuzz harness for 20 s under ASan and UBSan
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -27,8 +28,13 @@ case "$mode" in
     bash "$root/scripts/build.sh" "$root/build-tsan" -DKIT_WERROR=OFF -DKIT_SANITIZE=thread
     TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=ignore
     ;;
+  --fuzz)
+    # Clang warns differently from GCC 12: the fuzz build keeps warnings as warnings.
+    CC=clang CXX=clang++ bash "$root/scripts/build.sh" "$root/build-fuzz" -DKIT_FUZZ=ON
+    bash "$root/fuzz/run.sh" "$root/build-fuzz" 20
+    ;;
   *)
-    echo "usage: scripts/test.sh [--sanitize | --tsan]" >&2
+    echo "usage: scripts/test.sh [--sanitize | --tsan | --fuzz]" >&2
     exit 2
     ;;
 esac

@@ -165,6 +165,28 @@ constexpr channel_block_fn<B> channel_block_by_algorithm[8] = {
     render_channel_block<B, 6>, render_channel_block<B, 7>,
 };
 
+// An operator whose envelope was switched off, or ran out in the sustain,
+// stays silent for the whole block: its envelope stands still (no step, not
+// at the end of its phase) at the silent end of the curve.
+template <fm_build B>
+bool operator_stays_silent(const ym2612_operator& op)
+{
+    return op.env_step == 0 && op.env_counter >= B::sustain_end && op.env_counter < op.env_end;
+}
+
+// A channel of four such operators adds nothing; over n frames only its
+// phases advance, which is all the frame-by-frame loop would change.
+template <fm_build B>
+bool skip_silent_channel(ym2612_channel& ch, int n)
+{
+    for (const ym2612_operator& op : ch.ops)
+        if (!operator_stays_silent<B>(op))
+            return false;
+    for (ym2612_operator& op : ch.ops)
+        op.phase += op.incr * uint32_t(n);
+    return true;
+}
+
 // Renders n frames (at most block_frames) of every sounding channel; with
 // the DAC switch on, channel 6 neither sounds nor advances.
 template <fm_build B>
@@ -177,7 +199,8 @@ void render_block(const fm_shared_tables<B>& t, ym2612_chip<B>& chip, mix_block&
     // (pan 0) stays silent.
     int channels = chip.dac_enable ? fm_channel_count - 1 : fm_channel_count;
     for (int c = 0; c < channels; ++c)
-        fm_render_channel(t, chip.channels[c], mix.out[chip.channels[c].pan & 3], n);
+        if (!skip_silent_channel<B>(chip.channels[c], n))
+            fm_render_channel(t, chip.channels[c], mix.out[chip.channels[c].pan & 3], n);
 }
 
 template <fm_build B>

@@ -1,7 +1,9 @@
 // What runs when the library is loaded and unloaded: the machine is built
 // and the configuration read on the loading thread, and the window thread
 // is started, which creates the core window.
+#include "cart_view.h"
 #include "core.h"
+#include "dasm.h"
 #include "frame_thread.h"
 #include "lifecycle.h"
 #include "md_window.h"
@@ -24,6 +26,9 @@ __attribute__((constructor)) void library_entry()
     if (!m)
         std::_Exit(1);
     md_instance = md_construct(m);
+    // The exports' readers go through the published cartridge view, which
+    // a load on another thread never frees under them.
+    dasm_set_read_hook(cart_peek_byte);
     read_vantrix_ini(md_instance);
     md_window_thread_start();
 }
@@ -36,6 +41,7 @@ __attribute__((destructor)) void library_exit()
         return;
     frame_thread_release();
     core_free_points();
+    cart_view_release();
     md_window_thread_stop();
     SDL_Quit();
     if (md_instance) {

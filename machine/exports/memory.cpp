@@ -2,6 +2,7 @@
 // image and the YM2612 register shadow. Memories go out and come in as
 // console-order bytes; work RAM and the cartridge, kept as host-order words,
 // are converted in a copy, never in place.
+#include "cart_view.h"
 #include "core.h"
 
 #include <cstring>
@@ -155,14 +156,20 @@ extern "C" int32_t WriteWRAM(const uint8_t* in, int32_t offset, int32_t length)
     return write_swapped(work_ram(), in, offset, length, RAM_LIMIT);
 }
 
+// The cartridge through the published view: a load on another thread may
+// replace the image meanwhile, but frees it only once this read is done.
 extern "C" int32_t ReadCardROM(uint8_t* out, int32_t address, int32_t length)
 {
-    md_machine* m = core_machine();
-    return m ? read_swapped(out, m->rom, address, length, m->rom_length) : 0;
+    if (!core_machine())
+        return 0;
+    const cart_reader reader;
+    return read_swapped(out, reader.view().rom, address, length, reader.view().rom_length);
 }
 
 extern "C" int32_t WriteCardROM(const uint8_t* in, int32_t address, int32_t length)
 {
-    md_machine* m = core_machine();
-    return m ? write_swapped(m->rom, in, address, length, m->rom_length) : 0;
+    if (!core_machine())
+        return 0;
+    const cart_reader reader;
+    return write_swapped(reader.view().rom, in, address, length, reader.view().rom_length);
 }

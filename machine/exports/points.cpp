@@ -2,7 +2,10 @@
 // replaced whole under frame_lock on every change, so that a frame (which
 // holds the same lock) never sees a half-built list. The searches and Get
 // functions read without the lock; they belong to the thread that changes
-// the lists, the only writer of the pointers.
+// the lists, the only writer of the pointers (the emulation thread while a
+// callback changes them). The lock is re-entrant: a callback, inside a frame
+// that holds it, may change the lists; the execute loop and the bus keep no
+// record pointer across a report.
 #include "core.h"
 #include "frame_thread.h"
 
@@ -77,7 +80,7 @@ struct point_list {
         const int32_t found = find(address);
         if (found < 0)
             return -1;
-        std::lock_guard<std::mutex> guard(frame_lock);
+        frame_lock_hold guard;
         return remove(found) ? found : -1;
     }
     const Record* at(int32_t index) const
@@ -122,7 +125,7 @@ extern "C" int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t brea
 {
     cancel_run_to();
     const uint32_t key = address & EVEN_ADDRESS;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     break_list list = breaks();
     const int32_t i = list.find_or_add(key);
     if (i < 0)
@@ -147,7 +150,7 @@ extern "C" void ClearAllBreakPoint(void)
     cancel_run_to();
     if (!break_points)
         return;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     std::free(break_points);
     break_points = nullptr;
 }
@@ -170,7 +173,7 @@ extern "C" int32_t SetWatchPoint(uint32_t address, uint8_t op_mode, uint32_t ena
     cancel_run_to();
     if (!(op_mode & WATCH_KINDS))
         return -1;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     watch_list list = watches();
     const int32_t i = list.find_or_add(address);
     if (i < 0)

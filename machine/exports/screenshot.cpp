@@ -55,18 +55,23 @@ std::vector<uint8_t> bmp_bytes(const screen_bitmap& b)
 
 }  // namespace
 
+// Taken from a callback during the frame that draws the picture, the
+// surface is already locked by that frame: its bitmap is used as it is,
+// drawn down to the line under way.
 extern "C" int32_t GetScreenShot(const char* path)
 {
     if (!path)
         return 0;
-    std::lock_guard<std::mutex> guard(frame_lock);
+    frame_lock_hold guard;
     video_output* video = video_out.load(std::memory_order_acquire);
     if (!video)
         return 0;
-    const screen_bitmap bitmap = video_lock(video);
+    const bool in_frame = frame_thread_is_current() && video->bitmap.pixels;
+    const screen_bitmap bitmap = in_frame ? video->bitmap : video_lock(video);
     if (!bitmap.pixels)
         return 0;
     const std::vector<uint8_t> bytes = bmp_bytes(bitmap);
-    video_unlock(video);
+    if (!in_frame)
+        video_unlock(video);
     return fileio::write_file(path, bytes.data(), bytes.size()) ? 1 : 0;
 }

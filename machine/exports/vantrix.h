@@ -10,11 +10,32 @@
  * Threads. The debug callback is called on the emulation thread, inside a
  * frame, while that thread holds the frame lock; the emulation waits until
  * it returns. LoadROM, ResetKESTROM, the functions that change the break and
- * watch point lists and GetScreenShot take the frame lock: a host that
- * answers a callback by waiting for another of its threads must not let
- * that thread call one of them, or DestroyKESTROM, while the callback waits.
+ * watch point lists and GetScreenShot take the frame lock, which the
+ * emulation thread hands over between two frames to any of them that waits,
+ * so none waits for more than the frame under way. A host that answers a
+ * callback by waiting for another of its threads must not let that thread
+ * call one of them, or DestroyKESTROM, while the callback waits.
  * No other function takes a lock. Reads may see a frame half done; the
  * writes of registers and memories are refused unless the 68000 is halted.
+ *
+ * From inside the callback a host may call every function except
+ * InitKESTROM and DestroyKESTROM (both refused there). The ones that take
+ * the frame lock complete there too: the point-list changes take effect at
+ * once (the lists' Get functions, which take no lock, must then not run on
+ * another thread at the same time); GetScreenShot writes the picture as the
+ * surface holds it (a frame with picture has drawn it down to its current
+ * line);
+ * LoadROM copies the image at once (its result says whether it could) and
+ * ResetKESTROM is noted, and both take effect when the report's frame ends,
+ * before the next frame begins.
+ *
+ * DestroyKESTROM waits for the emulation thread at most 50000 ms, or the
+ * milliseconds that the environment variable VANTRIX_DESTROY_WAIT_MS gives
+ * when it is called. When the thread has not ended by then (a callback that
+ * does not return) it returns 0 and leaves the thread and what it uses in
+ * place; the library then stays loaded until the process ends, whatever
+ * the host unloads. The cartridge reads (ReadCardROM, WriteCardROM and
+ * m68k_disassemble) may run on any thread while another loads a ROM.
  *
  * The core's window: created when the library loads, on a window thread of
  * the core's own, which also dispatches its events; the host owes it no

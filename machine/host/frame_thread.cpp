@@ -14,13 +14,21 @@
 #include <memory>
 #include <new>
 #include <thread>
+#include <vector>
 
 #include <SDL.h>
 
-std::mutex frame_lock;
+std::recursive_mutex frame_lock;
 std::atomic<uint32_t> frame_thread_running{0};
 
 namespace {
+
+// Exports that are waiting for frame_lock.
+std::atomic<uint32_t> exports_waiting{0};
+// Work deferred to the end of the frame under way. The emulation thread's
+// own: a process that ends while the thread still runs destroys the
+// library's globals before the library's exit has stopped the thread.
+thread_local std::vector<std::function<void()>> deferred;
 
 // A segment lasts 16.7 ms; waiting a millisecond for the next one keeps the
 // pace without spinning a processor core.
@@ -61,16 +69,39 @@ int frame_thread_proc(void* start)
 
 frame_sound frame_block() { return frame_sound{sound_left, sound_right, MD_SAMPLES_PER_FRAME}; }
 
-void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_COUNT])
+// What follows a frame: the work its callbacks deferred, then, when an
+// export waits for the lock, the lock is let go until the export has it.
+void between_frames(std::unique_lock<std::recursive_mutex>& held)
+{
+    std::vector<std::function<void()>> work;
+    work.swap(deferred);
+    for (const std::function<void()>& w : work)
+        w();
+    if (!exports_waiting.load(std::memory_order_acquire))
+        return;
+    held.unlock();
+    while (exports_waiting.load(std::memory_order_acquire))
+        std::this_thread::yield();
+    held.lock();
+}
+
+bool stop_not_asked() { return frame_thread_running.load(std::memory_order_acquire) != 0; }
+
+void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_COUNT],
+                std::unique_lock<std::recursive_mutex>& held)
 {
     // The pad words go in under the lock, which a reset (writing them too)
     // also holds.
     std::copy(pads, pads + MD_PAD_COUNT, m->pad_state);
     const frame_sound sound = frame_block();
-    while (sound_pacing_test() == SOUND_BEHIND) {
+    // A stop asked for ends the turn at the next frame's end, not the run's.
+    while (stop_not_asked() && sound_pacing_test() == SOUND_BEHIND) {
         md_run_frame(m, nullptr, &sound);
         sound_write_segment(sound.left, sound.right);
+        between_frames(held);
     }
+    if (!stop_not_asked())
+        return;
     const screen_bitmap bitmap = video_lock(video);
     if (!bitmap.pixels)
         return;  // no frame this turn
@@ -78,6 +109,7 @@ void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_C
     video_unlock(video);
     sound_write_segment(sound.left, sound.right);
     video_blit(video);
+    between_frames(held);
 }
 
 }  // namespace
@@ -96,9 +128,20 @@ void frame_thread_step()
     video_output* video = video_out.load(std::memory_order_acquire);
     if (!video)
         return;
-    std::lock_guard<std::mutex> guard(frame_lock);
-    run_frames(m, video, pads);
+    std::unique_lock<std::recursive_mutex> held(frame_lock);
+    run_frames(m, video, pads, held);
 }
+
+frame_lock_hold::frame_lock_hold()
+{
+    exports_waiting.fetch_add(1, std::memory_order_acq_rel);
+    frame_lock.lock();
+    exports_waiting.fetch_sub(1, std::memory_order_acq_rel);
+}
+
+frame_lock_hold::~frame_lock_hold() { frame_lock.unlock(); }
+
+void frame_thread_defer(std::function<void()> work) { deferred.push_back(std::move(work)); }
 
 int frame_thread_start()
 {

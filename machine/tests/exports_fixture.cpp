@@ -76,10 +76,30 @@ vantrix_api load_api()
 
 }  // namespace
 
+#if defined(__SANITIZE_THREAD__)
+// The interface lets these exports read the machine, and write the palette
+// and the VDP registers, while a frame runs, without a lock: such a read may
+// see a frame half done, such a write lands wherever the frame is. The
+// ThreadSanitizer run of the export tests checks everything else.
+extern "C" const char* __tsan_default_suppressions()
+{
+    return "race:GetCPURegister\n"
+           "race:GetVDPPalette\n"
+           "race:GetVDPRegister\n"
+           "race:ReadAllVSRAM\n"
+           "race:ReadVDPRAM\n"
+           "race:ReadWRAM\n"
+           "race:GetFMRegister\n"
+           "race:SetVDPPlette\n"
+           "race:SetVDPRegister\n";
+}
+#endif
+
 void wait_for_frames_to_end()
 {
     // The screen shot takes the frame lock, which the emulation thread holds
-    // until the turn's frames (and the callback in them) are done.
+    // until the frame under way (and the callback in it) is done; the file
+    // itself is refused (not a regular file), which is all the better.
     vantrix().GetScreenShot("/dev/null");
 }
 
@@ -99,7 +119,7 @@ void callback_log::record(int32_t code, uint32_t pc)
 {
     std::lock_guard<std::mutex> guard(lock);
     seen.push_back(code);
-    pcs.push_back(pc);
+    report_pcs.push_back(pc);
     arrived.notify_all();
 }
 
@@ -108,7 +128,7 @@ bool callback_log::wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseco
     std::unique_lock<std::mutex> held(lock);
     const bool found = arrived.wait_for(held, limit, [&] {
         for (size_t i = 0; i < seen.size(); ++i)
-            if (seen[i] == code && pcs[i] == pc)
+            if (seen[i] == code && report_pcs[i] == pc)
                 return true;
         return false;
     });
@@ -137,11 +157,17 @@ std::vector<int32_t> callback_log::codes()
     return seen;
 }
 
+std::vector<uint32_t> callback_log::pcs()
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return report_pcs;
+}
+
 void callback_log::clear()
 {
     std::lock_guard<std::mutex> guard(lock);
     seen.clear();
-    pcs.clear();
+    report_pcs.clear();
 }
 
 callback_log core_test::log;

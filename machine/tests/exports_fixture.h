@@ -69,10 +69,9 @@ struct vantrix_api {
 
 // The library, loaded on first use; the test fails hard when it cannot be.
 const vantrix_api& vantrix();
-// Returns once the emulation thread has finished the frames it is running,
-// and so has left any callback made in them: a request stored while the
-// core is still on its way out of a report would be taken by that report's
-// own instruction turn.
+// Returns once the emulation thread has finished the frame it is running,
+// and so has left any callback made in it (the recording callback logs a
+// report just before it returns).
 void wait_for_frames_to_end();
 // The test program's image.
 std::vector<uint8_t> program_image();
@@ -88,13 +87,14 @@ public:
     // clear, then for the frames they came from to end.
     bool wait_for(int32_t code, int count = 1, std::chrono::milliseconds limit = std::chrono::seconds(10));
     std::vector<int32_t> codes();
+    std::vector<uint32_t> pcs();
     void clear();
 
 private:
     std::mutex lock;
     std::condition_variable arrived;
     std::vector<int32_t> seen;
-    std::vector<uint32_t> pcs;
+    std::vector<uint32_t> report_pcs;
 };
 
 class core_test : public testing::Test {

@@ -2,6 +2,7 @@
 // the list exports' bookkeeping.
 #include "exports_fixture.h"
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -78,13 +79,45 @@ TEST_F(exports_break_points, with_auto_save_report_without_halting)
         EXPECT_EQ(code, DEBUG_CODE_AUTO_SAVE);
 }
 
+// Each change on its own, with nothing else that cancels: the run must pass
+// the run-to address (it would stop there on the first turn, D0 = 1).
 TEST_F(exports_break_points, changes_cancel_the_run_to_address)
 {
-    load_program();
-    ASSERT_EQ(core.SetLocalBreakPoint(PROGRAM_BRANCH), 1);
-    EXPECT_EQ(core.DeleteBreakPoint(0x1234), -1);
-    run_for_turns(3);
-    EXPECT_EQ(core.IsCPUHalted(), 0) << "the loop passed the cancelled address";
+    const vantrix_api& c = core;
+    constexpr uint32_t UNUSED_RAM = 0xFF8000;
+    const struct {
+        const char* name;
+        std::function<void()> change;
+    } changes[] = {
+        {"SetBreakPoint", [&] { c.SetBreakPoint(0x1000, 0, 0, 1); }},
+        {"DeleteBreakPoint, none found", [&] { c.DeleteBreakPoint(0x1234); }},
+        {"ClearAllBreakPoint, no list", [&] { c.ClearAllBreakPoint(); }},
+        {"SetWatchPoint", [&] { c.SetWatchPoint(UNUSED_RAM, WATCH_READ, 1); }},
+        {"SetWatchPoint, mode refused", [&] { c.SetWatchPoint(UNUSED_RAM + 2, 0x3F, 1); }},
+        {"DeleteWatchPoint, none found", [&] { c.DeleteWatchPoint(UNUSED_RAM + 4); }},
+    };
+    for (const auto& t : changes) {
+        SCOPED_TRACE(t.name);
+        load_program();
+        if (HasFatalFailure())
+            return;
+        ASSERT_EQ(c.SetLocalBreakPoint(PROGRAM_BRANCH), 1);
+        t.change();
+        // Progress is read while halted (reads of a running 68000 race its
+        // frame); a stop at the address would be a report.
+        uint32_t d0 = 0;
+        for (int attempt = 0; attempt < 100 && d0 < 3 && log.codes().empty(); ++attempt) {
+            ASSERT_EQ(c.RunKESTROM(), 1);
+            std::this_thread::sleep_for(20ms);
+            c.OnlyPauseKESTROM();
+            wait_for_frames_to_end();
+            d0 = registers().data_reg[0];
+        }
+        EXPECT_GE(d0, 3u) << "the loop passed the cancelled address";
+        EXPECT_TRUE(log.codes().empty());
+        c.ClearAllBreakPoint();
+        c.DeleteWatchPoint(UNUSED_RAM);
+    }
 }
 
 TEST_F(exports_watch_points, keep_their_records_and_refuse_a_mode_without_read_or_write)

@@ -3,12 +3,15 @@
 // every report to its user-interface thread and answers from there.
 #include "exports_fixture.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <functional>
+#include <random>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
-#include <thread>
 
 namespace {
 
@@ -104,6 +107,116 @@ TEST_F(exports_threads, screen_shots_and_reset_interleave_with_frames)
         ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED, i + 1));
     }
     std::remove(path.c_str());
+}
+
+// Readers that take no lock against loads on another thread: every read
+// comes whole from one image (each load's image is one byte value
+// throughout), and none touches a freed one (the sanitizer builds see that).
+TEST_F(exports_threads, cartridge_reads_race_loads_safely)
+{
+    constexpr size_t IMAGE_BYTES = 4 << 20;
+    constexpr int LOADS = 200;
+    constexpr int READERS = 4;
+    constexpr int32_t READ_BYTES = 0x10000;  // long copies: a wide window for a load to strike
+    // The readers start on a loaded image of the pattern, not on the cartridge
+    // an earlier test left.
+    std::vector<uint8_t> image(IMAGE_BYTES, 0xFF);
+    ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
+    std::atomic<bool> loading{true};
+    std::atomic<int> torn{0};
+    std::vector<std::thread> readers;
+    for (int r = 0; r < READERS; ++r)
+        readers.emplace_back([&, r] {
+            std::mt19937 random(static_cast<uint32_t>(r));
+            std::uniform_int_distribution<uint32_t> at(0, (IMAGE_BYTES - READ_BYTES) / 2);
+            std::vector<uint8_t> bytes(READ_BYTES);
+            while (loading.load()) {
+                const uint32_t address = 2 * at(random);
+                if (core.ReadCardROM(bytes.data(), static_cast<int32_t>(address), READ_BYTES) == READ_BYTES &&
+                    std::count(bytes.begin(), bytes.end(), bytes[0]) != READ_BYTES)
+                    ++torn;
+                // The disassembler keeps its work in globals: one caller at a time.
+                char text[VANTRIX_DASM_TEXT_SIZE];
+                if (r == 0)
+                    core.m68k_disassemble(text, address);
+            }
+        });
+    for (int i = 0; i < LOADS; ++i) {
+        std::fill(image.begin(), image.end(), static_cast<uint8_t>(i + 1));
+        EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
+    }
+    loading = false;
+    for (std::thread& t : readers)
+        t.join();
+    EXPECT_EQ(torn.load(), 0);
+    uint8_t last[2];
+    ASSERT_EQ(core.ReadCardROM(last, 0, 2), 2);
+    EXPECT_EQ(last[0], static_cast<uint8_t>(LOADS));
+}
+
+// A callback that makes frames slower than the sound plays them keeps the
+// emulation thread in a run of catch-up frames; an export still gets the
+// frame lock between two frames, and a stop ends the run. Counted in reports (one each pass of the
+// program's loop), not in time: the export waits for the frame under way,
+// not for the run.
+constexpr int64_t CYCLES_PER_FRAME = 127833;
+constexpr int64_t LOOP_CYCLES = 54;  // addq.l 8, move.b to abs.l 20, move.b from abs.l 16, bra.s 10
+constexpr int64_t REPORTS_PER_FRAME = CYCLES_PER_FRAME / LOOP_CYCLES;
+// 20 ms a frame, while a frame's sound segment plays for 16.7 ms.
+constexpr std::chrono::nanoseconds REPORT_PACE = std::chrono::nanoseconds(20ms) / REPORTS_PER_FRAME;
+// Long enough for the sound output to fall well behind.
+constexpr int64_t RUN_BEFORE_CALL = 12 * REPORTS_PER_FRAME;
+
+TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
+{
+    static std::atomic<int64_t> reports;
+    static std::chrono::steady_clock::time_point start;
+
+    const std::vector<uint8_t> image = program_image();
+    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_vantrix_catch_up_shot.bmp";
+    const struct {
+        const char* name;
+        std::function<void()> call;
+    } calls[] = {
+        {"GetScreenShot", [&] { EXPECT_EQ(core.GetScreenShot(shot.c_str()), 1); }},
+        {"ResetKESTROM", [&] { core.ResetKESTROM(); }},
+        {"LoadROM", [&] { EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1); }},
+        // The stop ends the run of frames too; the core starts again for the rest.
+        {"DestroyKESTROM",
+         [&] {
+             EXPECT_EQ(core.DestroyKESTROM(), 1);
+             EXPECT_EQ(core.InitKESTROM(callback), 1);
+         }},
+    };
+    for (const auto& c : calls) {
+        SCOPED_TRACE(c.name);
+        load_program();
+        if (HasFatalFailure())
+            return;
+        reports = 0;
+        start = std::chrono::steady_clock::now();
+        on_report = [](int32_t) {  // set while halted
+            const int64_t n = reports.fetch_add(1) + 1;
+            const auto due = start + n * REPORT_PACE;
+            while (std::chrono::steady_clock::now() < due) {
+            }
+            return 1;
+        };
+        ASSERT_GE(core.SetBreakPoint(PROGRAM_READ, BREAK_AUTO_SAVE, 0, 1), 0);
+        ASSERT_EQ(core.RunKESTROM(), 1);
+        const auto limit = std::chrono::steady_clock::now() + 10s;
+        while (reports.load() < RUN_BEFORE_CALL && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(1ms);
+        ASSERT_GE(reports.load(), RUN_BEFORE_CALL) << "the program runs";
+        const int64_t before = reports.load();
+        c.call();
+        const int64_t waited = reports.load() - before;
+        EXPECT_LT(waited, 2 * REPORTS_PER_FRAME) << "reports made while the export waited";
+        core.ClearAllBreakPoint();
+        core.OnlyPauseKESTROM();
+        wait_for_frames_to_end();
+    }
+    std::remove(shot.c_str());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -64,6 +65,49 @@ TEST(exports_unload, process_ends_cleanly_while_the_core_still_runs)
             if (!lib.handle)
                 std::_Exit(3);
             start_running(lib);
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+// A callback that does not return keeps the emulation thread past the
+// destroy's wait (shortened here): the destroy reports the failure, and the
+// host may still unload the library while the thread runs on in its code.
+std::atomic<bool> callback_entered{false};
+std::atomic<bool> callback_released{false};
+
+int32_t block_until_released(int32_t, int32_t)
+{
+    callback_entered = true;
+    while (!callback_released)
+        std::this_thread::sleep_for(1ms);
+    return 1;
+}
+
+TEST(exports_unload, a_destroy_that_times_out_fails_and_unloading_stays_safe)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("VANTRIX_DESTROY_WAIT_MS", "100", 1);
+            library lib;
+            if (!lib.handle)
+                std::_Exit(3);
+            std::ifstream in(EXPORTS_PROGRAM, std::ios::binary);
+            const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
+            if (lib.get<decltype(&InitKESTROM)>("InitKESTROM")(block_until_released) != 1 ||
+                lib.get<decltype(&LoadROM)>("LoadROM")(image.data(), static_cast<int32_t>(image.size())) != 1)
+                std::_Exit(4);
+            for (int i = 0; i < 10000 && !callback_entered; ++i)
+                std::this_thread::sleep_for(1ms);
+            if (!callback_entered)
+                std::_Exit(5);
+            if (lib.get<decltype(&DestroyKESTROM)>("DestroyKESTROM")() != 0)
+                std::_Exit(6);  // it could not stop the thread: not a success
+            if (dlclose(lib.handle) != 0)
+                std::_Exit(7);
+            callback_released = true;  // the thread goes back into the library's code
+            std::this_thread::sleep_for(200ms);
             std::exit(0);
         },
         testing::ExitedWithCode(0), "");

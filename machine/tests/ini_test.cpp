@@ -43,7 +43,7 @@ const ini_case ini_cases[] = {
     {"country_ver   0xc1", -1, 0, 0xC1},
     {"country_ver0x40", -1, 0, 0x40},
     {"country_versus", -1, 0, 0},
-    {"state_path /tmp", -1, 0, UNSET},             // known to the format, no effect
+    {"state_path /tmp", -1, 0, UNSET},             // no such key: ignored
     {"", -1, 0, UNSET},
 };
 

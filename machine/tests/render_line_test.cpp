@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -361,6 +364,40 @@ TEST_P(render_line, ChangesBetweenLinesShow)
         EXPECT_EQ(s.entry_at(40, 6), c.at_40) << c.what;
         EXPECT_EQ(s.pixel(10, 6) != before, c.at_10 != 1 || std::string(c.what) == "colour changed") << c.what;
     }
+}
+
+// A palette that serves many lines is converted in a faster form from then
+// on: the lines drawn with it show what the first line showed, and a colour
+// changed after them shows on the next line.
+TEST_P(render_line, ColoursHoldWhileOnePaletteServesManyLines)
+{
+    s.tile(1, [](uint32_t x, uint32_t) { return (2 * x + 1) & 15; });
+    for (uint32_t column = 0; column < PLANE_W; ++column)
+        s.name(B, PLANE_W, column, 0, uint16_t(0x0001 | (column & 3) << 13 | (column & 4) << 9));
+    auto entries = [this] {
+        std::vector<int> e;
+        for (int x = 0; x < 320; ++x)
+            e.push_back(s.entry_at(x, 0));
+        return e;
+    };
+    const int changed = 16 + 5;  // palette line 1, colour 5
+    s.draw_line(0);
+    const std::vector<int> first = entries();
+    EXPECT_EQ(std::count(first.begin(), first.end(), changed), 10);
+    for (int n = 0; n < 100; ++n)
+        s.draw_line(0);
+    EXPECT_EQ(entries(), first);
+
+    std::vector<uint32_t> held;
+    for (int x = 0; x < 320; ++x)
+        held.push_back(s.pixel(x, 0));
+    s.cram(changed, 0x0000);  // black: a colour no other entry has
+    for (int n = 0; n < 100; ++n) {
+        s.draw_line(0);
+        for (int x = 0; x < 320; ++x)
+            ASSERT_EQ(s.pixel(x, 0), first[size_t(x)] == changed ? 0u : held[size_t(x)]) << "x " << x << " line " << n;
+    }
+    EXPECT_TRUE(s.guards_intact());
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, render_line, testing::Values(15u, 16u, 32u),

@@ -211,6 +211,36 @@ TYPED_TEST(FmRender, DacSwitchFreezesChannelSix)
     EXPECT_NE(this->chip().channels[5].ops[3].phase, held.ops[3].phase);
 }
 
+TYPED_TEST(FmRender, ReleasedVoiceKeepsItsPhasesRunningUntilKeyedAgain)
+{
+    // Once released to silence the voice adds nothing, yet its phases run
+    // on as while it sounded; keyed again it is heard. Frames rendered in
+    // short pieces, as the console renders each line's.
+    this->loud_voice(1, 7);
+    this->set_pitch(1, 0x2A0, 4);
+    this->pan(1, 0xC0);
+    this->key(1, 0xF0);
+    this->render(50);
+    this->key(1, 0x00);
+    this->render(400);
+    std::vector<uint32_t> before;
+    for (const ym2612_operator& op : this->chip().channels[1].ops)
+        before.push_back(op.phase);
+    int frames = 0;
+    for (int piece : {1, 3, 2, 200, 1, 93}) {
+        auto out = this->render(piece);
+        frames += piece;
+        EXPECT_EQ(peak(out.left) + peak(out.right), 0) << frames;
+    }
+    for (int k = 0; k < 4; ++k) {
+        const ym2612_operator& op = this->chip().channels[1].ops[k];
+        EXPECT_EQ(op.state, fm_env_off);
+        EXPECT_EQ(op.phase, before[size_t(k)] + op.incr * uint32_t(frames)) << k;
+    }
+    this->key(1, 0xF0);
+    EXPECT_GT(peak(this->render(20).left), 0);
+}
+
 TYPED_TEST(FmRender, LoudCarriersClipInsteadOfWrapping)
 {
     // 24 carriers in phase sum past 32 bits once scaled; every sample must
