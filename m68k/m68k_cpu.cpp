@@ -160,6 +160,17 @@ void arm_break_test()
     return list && find_break_point(pc);
 }
 
+// The loop's slow path, out of line: the turn on the state as read again
+// now, if a request or the break test needs one. Returns whether the slice
+// ends.
+[[gnu::noinline]] bool slow_turn_stops()
+{
+    const uint8_t state = debug_state.load(std::memory_order_acquire);
+    const bool stop = turn_needed(state, m68k_state.pc) && turn(state) == turn_action::stop;
+    arm_break_test();
+    return stop;
+}
+
 // The fetch from an odd address or from the VDP data port, out of the loop.
 [[gnu::noinline]] uint32_t fetch_opcode_slow(md_machine* m, uint32_t a)
 {
@@ -171,14 +182,15 @@ void arm_break_test()
            md_read_byte(m, (a + 1) & M68K_ADDRESS_MASK);
 }
 
-// The opcode word at a (masked): from the direct map where it holds the page
-// (the VDP ports never are), else two byte reads, so that the read watch
-// points see opcode bytes. For an even a, a + 1 stays inside the 24 bits.
-[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t a)
+// The opcode word at pc: from the direct map where it holds the page (the
+// VDP ports never are), else two byte reads, so that the read watch points
+// see opcode bytes. For an even address, a + 1 stays inside the 24 bits.
+[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc)
 {
-    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
-    if (page && !(a & 1)) [[likely]]
-        return m68k_map_word(page, a);
+    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
+    if (page && !(pc & 1)) [[likely]]
+        return m68k_map_word(page, pc);
+    const uint32_t a = pc & M68K_ADDRESS_MASK;
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (!m) [[unlikely]]
         return 0;
@@ -194,7 +206,7 @@ void arm_break_test()
     s.pc_history[next] = pc;
     s.pc_history_next = (next + 1) & HISTORY_INDEX_MASK;
     s.pc = pc + 2;
-    const uint32_t op = fetch_opcode(pc & M68K_ADDRESS_MASK);
+    const uint32_t op = fetch_opcode(pc);
     s.ir = op;
     opcode_table[op]();
 }
@@ -240,11 +252,11 @@ int32_t m68k_run_slice(int32_t budget)
     s.owed_cycles = 0;
     arm_break_test();
     do {
-        const uint8_t state = debug_state.load(std::memory_order_acquire);
-        if ((state & TURN_BITS) | break_test_armed) [[unlikely]] {
-            const bool stop = turn_needed(state, s.pc) && turn(state) == turn_action::stop;
-            arm_break_test();
-            if (stop) {
+        // Any state but running takes the slow test. A halted state (a watch
+        // point reported during the last instruction) has no request bits,
+        // so there the turn only tests the break points, as it always did.
+        if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
+            if (slow_turn_stops()) {
                 s.cycles_left = 0;
                 return budget;
             }

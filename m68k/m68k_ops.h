@@ -137,25 +137,40 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
     std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &w, sizeof w);
 }
 
+// The accesses the map does not serve go through the bus in these calls,
+// out of line and cold: a handler's fast path then holds no bus call of its
+// own, and fewer of its values live across one.
+[[gnu::noinline, gnu::cold]] uint32_t m68k_bus_read_8(uint32_t a);
+[[gnu::noinline, gnu::cold]] uint32_t m68k_bus_read_16(uint32_t a);
+[[gnu::noinline, gnu::cold]] uint32_t m68k_bus_read_long(uint32_t a);
+[[gnu::noinline, gnu::cold]] void m68k_bus_write_8(uint32_t a, uint32_t v);
+[[gnu::noinline, gnu::cold]] void m68k_bus_write_16(uint32_t a, uint32_t v);
+[[gnu::noinline, gnu::cold]] void m68k_bus_write_long(uint32_t a, uint32_t v);
+
+// The map page of an address, unmasked: its bits 23-16 pick the page, and
+// the offset in the page is its low 16 bits either way. The fallbacks mask
+// the address for the bus.
+[[gnu::always_inline]] inline uint8_t* m68k_map_page(uint8_t* const* map, uint32_t a)
+{
+    return map[(a >> M68K_MAP_PAGE_SHIFT) & (M68K_MAP_PAGES - 1)];
+}
+
 [[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
 {
-    a &= M68K_ADDRESS_MASK;
-    if (const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]]
+    if (const uint8_t* page = m68k_map_page(m68k_read_map, a)) [[likely]]
         return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    return m ? md_read_byte(m, a) : 0;
+    return m68k_bus_read_8(a);
 }
 
 [[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a)
 {
-    a &= M68K_ADDRESS_MASK;
-    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    const uint8_t* page = m68k_map_page(m68k_read_map, a);
     if (page && !(a & 1)) [[likely]]
         return m68k_map_word(page, a);
-    return md_read_word(a);
+    return m68k_bus_read_16(a);
 }
 
-// Whether a long at a (masked) lies in one mapped page at an even address.
+// Whether a long at a lies in one mapped page at an even address.
 [[gnu::always_inline]] inline bool m68k_map_long_fits(const uint8_t* page, uint32_t a)
 {
     return page && !(a & 1) && (a & M68K_MAP_OFFSET_MASK) != M68K_MAP_OFFSET_MASK - 1;
@@ -165,53 +180,43 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 // of the pair is the console's low word.
 [[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
 {
-    a &= M68K_ADDRESS_MASK;
-    const uint8_t* page = m68k_read_map[a >> M68K_MAP_PAGE_SHIFT];
+    const uint8_t* page = m68k_map_page(m68k_read_map, a);
     if (m68k_map_long_fits(page, a)) [[likely]] {
         uint32_t v;
         std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
         return std::rotl(v, 16);
     }
-    uint32_t high = m68k_read_16(a);
-    return (high << 16) | m68k_read_16(a + 2);
+    return m68k_bus_read_long(a);
 }
 
 [[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
 {
-    a &= M68K_ADDRESS_MASK;
-    if (uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT]) [[likely]] {
+    if (uint8_t* page = m68k_map_page(m68k_write_map, a)) [[likely]] {
         page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
         return;
     }
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (m)
-        md_write_byte(m, a, static_cast<uint8_t>(v));
+    m68k_bus_write_8(a, v);
 }
 
 [[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
 {
-    a &= M68K_ADDRESS_MASK;
-    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    uint8_t* page = m68k_map_page(m68k_write_map, a);
     if (page && !(a & 1)) [[likely]] {
         m68k_map_store_word(page, a, v);
         return;
     }
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (m)
-        md_write_word(m, a, static_cast<uint16_t>(v));
+    m68k_bus_write_16(a, v);
 }
 
 [[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
 {
-    a &= M68K_ADDRESS_MASK;
-    uint8_t* page = m68k_write_map[a >> M68K_MAP_PAGE_SHIFT];
+    uint8_t* page = m68k_map_page(m68k_write_map, a);
     if (m68k_map_long_fits(page, a)) [[likely]] {
         const uint32_t host = std::rotl(v, 16);
         std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
         return;
     }
-    m68k_write_16(a, v >> 16);
-    m68k_write_16(a + 2, v & 0xFFFF);
+    m68k_bus_write_long(a, v);
 }
 
 template <int S>
@@ -533,34 +538,44 @@ template <int S>
     m68k_state.flag_c = 0;
 }
 
-// Flags of an addition r = d + s (+ x) and of a subtraction r = d - s (- x),
-// all three values masked to the size. V and C hold the sign bit in place or
-// 0; X receives C. The not-zero word is the result itself.
+// Flags of an addition and of a subtraction from the wide result w: d + s
+// (+ x) or d - s (- x) worked out in 64 bits on operands masked to the size,
+// so that bit 8 * S of w is the carry or the borrow. N and V hold the sign
+// bit in place or 0, C that bit of w; X receives C. The not-zero word is the
+// result masked to the size.
 template <int S>
-[[gnu::always_inline]] inline void m68k_add_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline uint32_t m68k_wide_carry(uint64_t w)
+{
+    return static_cast<uint32_t>(w >> (8 * S)) & 1;
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_add_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
+    const uint32_t r = static_cast<uint32_t>(w) & m68k_size_mask<S>;
     m68k_state.flag_n = r & m;
     m68k_state.flag_nz = r;
-    m68k_state.flag_v = ((~(s | d) & r) | (~r & s & d)) & m;
-    m68k_state.flag_c = m68k_state.flag_x = (((s | d) & ~r) | (s & d)) & m;
+    m68k_state.flag_v = (s ^ r) & (d ^ r) & m;
+    m68k_state.flag_c = m68k_state.flag_x = m68k_wide_carry<S>(w);
 }
 
 // The subtraction rule without X, as the compares use it.
 template <int S>
-[[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
+    const uint32_t r = static_cast<uint32_t>(w) & m68k_size_mask<S>;
     m68k_state.flag_n = r & m;
     m68k_state.flag_nz = r;
-    m68k_state.flag_v = ((~r & ~s & d) | (~d & r & s)) & m;
-    m68k_state.flag_c = (((r | s) & ~d) | (r & s)) & m;
+    m68k_state.flag_v = (s ^ d) & (d ^ r) & m;
+    m68k_state.flag_c = m68k_wide_carry<S>(w);
 }
 
 template <int S>
-[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint32_t r)
+[[gnu::always_inline]] inline void m68k_sub_flags(uint32_t s, uint32_t d, uint64_t w)
 {
-    m68k_cmp_flags<S>(s, d, r);
+    m68k_cmp_flags<S>(s, d, w);
     m68k_state.flag_x = m68k_state.flag_c;
 }
 

@@ -9,29 +9,36 @@ enum class arith { add, sub };
 
 constexpr uint32_t SIZE_FIELD[5] = {0, 0x00, 0x40, 0, 0x80};  // bits 7-6, by operand size
 
-template <arith Op, int S>
-inline uint32_t compute(uint32_t d, uint32_t s, uint32_t x)
+// The wide result of the operands masked to the size (see m68k_add_flags).
+template <arith Op>
+inline uint64_t compute(uint32_t d, uint32_t s, uint32_t x)
 {
-    return (Op == arith::add ? d + s + x : d - s - x) & m68k_size_mask<S>;
+    return Op == arith::add ? uint64_t{d} + s + x : uint64_t{d} - s - x;
+}
+
+template <int S>
+inline uint32_t result(uint64_t w)
+{
+    return static_cast<uint32_t>(w) & m68k_size_mask<S>;
 }
 
 template <arith Op, int S>
-inline void set_flags(uint32_t s, uint32_t d, uint32_t r)
+inline void set_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     if constexpr (Op == arith::add)
-        m68k_add_flags<S>(s, d, r);
+        m68k_add_flags<S>(s, d, w);
     else
-        m68k_sub_flags<S>(s, d, r);
+        m68k_sub_flags<S>(s, d, w);
 }
 
 // ADDX and SUBX: Z is only ever cleared, so a chain leaves it set only when
 // every part was zero.
 template <arith Op, int S>
-inline void set_flags_x(uint32_t s, uint32_t d, uint32_t r)
+inline void set_flags_x(uint32_t s, uint32_t d, uint64_t w)
 {
     const uint32_t nz = m68k_state.flag_nz;
-    set_flags<Op, S>(s, d, r);
-    m68k_state.flag_nz = r ? 1 : nz;
+    set_flags<Op, S>(s, d, w);
+    m68k_state.flag_nz = result<S>(w) ? 1 : nz;
 }
 
 template <m68k_ea M>
@@ -54,9 +61,9 @@ void op_to_dn()
     const uint32_t s = m68k_ea_read<M, S>();
     uint32_t& dn = m68k_dreg<9>();
     const uint32_t d = dn & m68k_size_mask<S>;
-    const uint32_t r = compute<Op, S>(d, s, 0);
-    m68k_store<S>(dn, r);
-    set_flags<Op, S>(s, d, r);
+    const uint64_t w = compute<Op>(d, s, 0);
+    m68k_store<S>(dn, result<S>(w));
+    set_flags<Op, S>(s, d, w);
     m68k_charge(to_register_cycles<M, S>(4));
 }
 
@@ -67,9 +74,9 @@ void op_to_ea()
     const uint32_t s = m68k_dreg<9>() & m68k_size_mask<S>;
     const m68k_operand<M, S> dst;
     const uint32_t d = dst.read();
-    const uint32_t r = compute<Op, S>(d, s, 0);
-    dst.write(r);
-    set_flags<Op, S>(s, d, r);
+    const uint64_t w = compute<Op>(d, s, 0);
+    dst.write(result<S>(w));
+    set_flags<Op, S>(s, d, w);
     m68k_charge((S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>());
 }
 
@@ -89,9 +96,9 @@ inline void operate_on_destination(uint32_t s)
 {
     const m68k_operand<M, S> dst;
     const uint32_t d = dst.read();
-    const uint32_t r = compute<Op, S>(d, s, 0);
-    dst.write(r);
-    set_flags<Op, S>(s, d, r);
+    const uint64_t w = compute<Op>(d, s, 0);
+    dst.write(result<S>(w));
+    set_flags<Op, S>(s, d, w);
 }
 
 // The immediate comes first, then the destination's extension words.
@@ -137,9 +144,9 @@ void op_x_register()
     const uint32_t s = m68k_dreg<0>() & m68k_size_mask<S>;
     uint32_t& dx = m68k_dreg<9>();
     const uint32_t d = dx & m68k_size_mask<S>;
-    const uint32_t r = compute<Op, S>(d, s, m68k_state.flag_x ? 1 : 0);
-    m68k_store<S>(dx, r);
-    set_flags_x<Op, S>(s, d, r);
+    const uint64_t w = compute<Op>(d, s, m68k_state.flag_x ? 1 : 0);
+    m68k_store<S>(dx, result<S>(w));
+    set_flags_x<Op, S>(s, d, w);
     m68k_charge(S == M68K_LONG ? 8 : 4);
 }
 
@@ -156,9 +163,9 @@ void op_x_memory()
     uint32_t& ax = DstA7 ? m68k_state.addr_reg[7] : m68k_areg<9>();
     ax -= dst_step;
     const uint32_t d = m68k_read<S>(ax);
-    const uint32_t r = compute<Op, S>(d, s, m68k_state.flag_x ? 1 : 0);
-    m68k_write<S>(ax, r);
-    set_flags_x<Op, S>(s, d, r);
+    const uint64_t w = compute<Op>(d, s, m68k_state.flag_x ? 1 : 0);
+    m68k_write<S>(ax, result<S>(w));
+    set_flags_x<Op, S>(s, d, w);
     m68k_charge(S == M68K_LONG ? 30 : 18);
 }
 

@@ -64,7 +64,7 @@ void op_cmp()
 {
     const uint32_t s = m68k_ea_read<M, S>();
     const uint32_t d = m68k_dreg<9>() & m68k_size_mask<S>;
-    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, uint64_t{d} - s);
     m68k_charge((S == M68K_LONG ? 6 : 4) + m68k_ea_cycles<M, S>());
 }
 
@@ -73,7 +73,7 @@ void op_cmpa()
 {
     const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
     const uint32_t d = m68k_areg<9>();
-    m68k_cmp_flags<M68K_LONG>(s, d, d - s);
+    m68k_cmp_flags<M68K_LONG>(s, d, uint64_t{d} - s);
     m68k_charge(6 + m68k_ea_cycles<M, S>());
 }
 
@@ -83,7 +83,7 @@ void op_cmpi()
 {
     const uint32_t s = m68k_read_imm<S>();
     const uint32_t d = m68k_ea_read<M, S>();
-    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, uint64_t{d} - s);
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 14 : 8);
     else
@@ -113,7 +113,7 @@ void op_cmpm()
     const uint32_t destination_address = ax;
     ax = destination_address + dst_step;
     const uint32_t d = m68k_read<S>(destination_address);
-    m68k_cmp_flags<S>(s, d, (d - s) & m68k_size_mask<S>);
+    m68k_cmp_flags<S>(s, d, uint64_t{d} - s);
     m68k_charge(S == M68K_LONG ? 20 : 12);
 }
 
