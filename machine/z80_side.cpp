@@ -166,8 +166,10 @@ void md_ym2612_write(md_machine* m, uint32_t port, uint8_t value)
         if (keep_register(m, reg, value))
             return;
     }
-    if (sound_enabled.load(std::memory_order_relaxed))
+    if (sound_enabled.load(std::memory_order_relaxed)) {
+        sound_fm_settle();
         ym2612_port_write<ym2612_core_build>(port, value);
+    }
 }
 
 void md_fm_timers(md_machine* m)
