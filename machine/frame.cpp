@@ -7,7 +7,6 @@
 #include "m68k_bus.h"
 #include "md_sound.h"
 #include "psg.h"
-#include "ym2612.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -145,6 +144,7 @@ int md_run_frame(md_machine* m, const screen_bitmap* bitmap, const frame_sound* 
         z80_interrupt(m, line);
         run_line(m, line);
     }
+    sound_fm_settle();
     md_current.store(nullptr, std::memory_order_relaxed);
     md_refresh_memory_map();
     z80_save_state(&m->z80);
@@ -182,9 +182,8 @@ void md_mix_line_sound(md_machine* m, const frame_sound* sound, int32_t from, in
     if (chips)
         psg_update(left, n);
     std::copy(left, left + n, right);
-    int16_t* const buffers[2] = {left, right};
     if (chips)
-        ym2612_render<ym2612_core_build>(buffers, n);
+        sound_fm_owe(sound->left, sound->right, from, to);
 }
 
 uint8_t md_read_hcounter(const md_machine* m)

@@ -1,6 +1,12 @@
 // The two sound chips as the machine uses them: created once with the
 // console's clocks, written by both processors while sound is enabled, and
 // rendered by the frame loop into the frame's sample buffers.
+//
+// The FM core is rendered lazily: each line's share of FM samples is only
+// noted as owed, and everything owed is rendered in one call just before a
+// write reaches the core and at the frame's end. Owed samples are those of
+// lines that began before the write, so each write reaches exactly the
+// samples it would if every line's share were rendered as the line began.
 #pragma once
 
 #include <atomic>
@@ -20,3 +26,10 @@ void sound_chips_init();
 // Silences both chips (a new cartridge must not inherit a hanging note);
 // nothing while sound is not enabled.
 void sound_chips_reset();
+
+// Notes FM samples from..to of the two buffers as owed (their DAC and PSG
+// share already mixed in); owed samples of other buffers, or not directly
+// before from, are rendered first.
+void sound_fm_owe(int16_t* left, int16_t* right, int32_t from, int32_t to);
+// Renders every owed FM sample into its buffers.
+void sound_fm_settle();

@@ -1,6 +1,7 @@
 // The Z80's side of the machine: its handler lists and memory map with the
 // bank window into 68000 space, and the YM2612 port as the machine drives it
 // (register shadow, DAC and timers kept here, never passed to the FM core).
+#include "m68k_bus.h"
 #include "md_machine.h"
 #include "md_sound.h"
 #include "psg.h"
@@ -36,10 +37,24 @@ constexpr int32_t TIMER_A_UNIT = 18;
 constexpr int32_t TIMER_B_RANGE = 256;
 constexpr int32_t TIMER_B_UNIT = 288;
 
+uint32_t window_address(const md_machine* m, uint32_t a) { return (m->z80_bank << BANK_SHIFT) + (a & WINDOW_MASK); }
+
+// The bank window on plain memory (cartridge ROM, work RAM while nothing
+// watches it) is read through the 68000's direct map, which holds only
+// pages where the bus would do nothing but return the byte; the map is
+// built for md_current, the machine the Z80 runs in.
 uint8_t z80_mem_read(uint32_t address, const z80_mem_handler*)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
-    return m ? md_z80_read_byte(m, address) : 0;
+    if (!m)
+        return 0;
+    const uint32_t a = address & Z80_ADDRESS_MASK;
+    if (a >= WINDOW_START) {
+        const uint32_t w = window_address(m, a);
+        if (const uint8_t* page = m68k_read_map[w >> M68K_MAP_PAGE_SHIFT])
+            return page[(w & M68K_MAP_OFFSET_MASK) ^ 1];
+    }
+    return md_z80_read_byte(m, address);
 }
 
 void z80_mem_write(uint32_t address, uint32_t value, const z80_mem_handler*)
@@ -68,8 +83,6 @@ const z80_port_handler port_write_list[] = {
     {0x00, 0xFF, z80_port_fn(z80_port_write), 0},
     {Z80_PORT_LIST_END, 0, nullptr, 0},
 };
-
-uint32_t window_address(const md_machine* m, uint32_t a) { return (m->z80_bank << BANK_SHIFT) + (a & WINDOW_MASK); }
 
 int32_t shadow_signed(const md_machine* m, uint32_t reg) { return static_cast<int16_t>(m->fm_shadow[reg]); }
 
@@ -166,8 +179,10 @@ void md_ym2612_write(md_machine* m, uint32_t port, uint8_t value)
         if (keep_register(m, reg, value))
             return;
     }
-    if (sound_enabled.load(std::memory_order_relaxed))
+    if (sound_enabled.load(std::memory_order_relaxed)) {
+        sound_fm_settle();
         ym2612_port_write<ym2612_core_build>(port, value);
+    }
 }
 
 void md_fm_timers(md_machine* m)

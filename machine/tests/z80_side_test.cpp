@@ -133,6 +133,44 @@ void z80_program(md_machine* m, std::initializer_list<uint8_t> bytes)
         m->z80_ram[a++] = b;
 }
 
+// The Z80's own reads of the window during a frame, where plain memory is
+// read straight from the 68000's page map: cartridge ROM, and work RAM,
+// whose read watch point must still see the Z80's read.
+TEST_F(z80_side_test, RunningZ80ReadsTheWindow)
+{
+    struct window_case {
+        uint32_t bank;
+        uint8_t offset;  // window address 0x8100 + offset
+        uint32_t watched;  // 68000 address of a read watch point, or 0
+        uint8_t expected;
+    };
+    const window_case cases[] = {
+        {0x001, 0x23, 0, 0xC3},
+        {0x1FE, 0x05, 0xFF0105, 0x66},
+    };
+    md_write_byte(m, 0xFF0105, 0x66);
+    for (const window_case& c : cases) {
+        md_z80_setup(m);
+        attach();
+        set_bank(c.bank);
+        // ld a,(0x81nn) ; ld (0x1000),a ; halt
+        z80_program(m, {0x3A, c.offset, 0x81, 0x32, 0x00, 0x10, 0x76});
+        m->z80_running = 1;
+        codes.clear();
+        if (c.watched)
+            watch({{c.watched, 1, WATCH_READ, 0, 0}});
+        on_callback = [](int32_t) {
+            debug_state.store(DEBUG_RUNNING);
+            return 0;
+        };
+        debug_state.store(DEBUG_RUN_REQUEST);
+        run_frames(1);
+        EXPECT_EQ(m->z80_ram[0x1000], c.expected) << c.bank;
+        EXPECT_EQ(codes, c.watched ? std::vector<int32_t>{DEBUG_CODE_WATCH_READ} : std::vector<int32_t>{}) << c.bank;
+        watch_points = nullptr;
+    }
+}
+
 TEST_F(z80_side_test, IdleZ80OwesNoCycles)
 {
     z80_program(m, {0x76});  // halt
