@@ -1,4 +1,5 @@
 #include "bmp_file.h"
+#include "little_endian.h"
 
 #include <cstring>
 
@@ -11,18 +12,6 @@ constexpr uint32_t info_header_size = 40;
 constexpr uint32_t pixels_offset = file_header_size + info_header_size;
 constexpr uint16_t planes = 1;
 constexpr uint16_t bits_per_pixel = 24;
-
-void put16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
 
 // Rows are padded to a multiple of four bytes.
 uint32_t row_bytes(uint32_t width)

@@ -83,11 +83,15 @@ result output_begin(output_file& out, const std::string& path)
     return out.state;
 }
 
-bool output_write(output_file& out, const void* data, size_t size)
+namespace {
+
+// Writes all of the bytes, at `offset` when there is one, else at the end.
+bool write_all(output_file& out, const void* data, size_t size, const uint64_t* offset)
 {
     const auto* p = static_cast<const uint8_t*>(data);
+    uint64_t at = offset ? *offset : 0;
     while (out.state && size > 0) {
-        const ssize_t done = ::write(out.fd, p, size);
+        const ssize_t done = offset ? ::pwrite(out.fd, p, size, static_cast<off_t>(at)) : ::write(out.fd, p, size);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
@@ -96,29 +100,19 @@ bool output_write(output_file& out, const void* data, size_t size)
             fail(out, "cannot write");
             break;
         }
-        p += done;
+        p += done, at += static_cast<uint64_t>(done);
         size -= static_cast<size_t>(done);
     }
     return out.state.ok;
 }
 
+}  // namespace
+
+bool output_write(output_file& out, const void* data, size_t size) { return write_all(out, data, size, nullptr); }
+
 bool output_write_at(output_file& out, uint64_t offset, const void* data, size_t size)
 {
-    const auto* p = static_cast<const uint8_t*>(data);
-    while (out.state && size > 0) {
-        const ssize_t done = ::pwrite(out.fd, p, size, static_cast<off_t>(offset));
-        if (done < 0 && errno == EINTR)
-            continue;
-        if (done <= 0) {
-            if (done == 0)
-                errno = ENOSPC;
-            fail(out, "cannot write");
-            break;
-        }
-        p += done, offset += static_cast<uint64_t>(done);
-        size -= static_cast<size_t>(done);
-    }
-    return out.state.ok;
+    return write_all(out, data, size, &offset);
 }
 
 result output_commit(output_file& out)

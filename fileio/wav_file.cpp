@@ -1,4 +1,5 @@
 #include "wav_file.h"
+#include "little_endian.h"
 
 #include <cinttypes>
 #include <cstdio>
@@ -13,18 +14,6 @@ constexpr uint16_t channels = 2;
 constexpr uint16_t bits_per_sample = 16;
 constexpr uint32_t fmt_chunk_size = 16;
 constexpr size_t chunk_frames = 4096;
-
-void put16(uint8_t* p, uint32_t v)
-{
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-}
-
-void put32(uint8_t* p, uint32_t v)
-{
-    put16(p, v & 0xFFFF);
-    put16(p + 2, v >> 16);
-}
 
 // h:mm:ss of a number of frames at the WAV rate.
 std::string duration(uint64_t frames)
