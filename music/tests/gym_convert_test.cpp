@@ -11,6 +11,24 @@ namespace {
 
 using test::GymBuilder;
 
+// One GYM file written to a scratch folder, listed and preprocessed by a
+// document, with a conversion context that records its messages.
+struct GymConversion {
+  test::ScratchDir dir;
+  CGYMDocument gym;
+  InstrumentLibrary library{};
+  test::RecordingMessages messages;
+  ConversionContext context{library, messages};
+  std::string path;
+
+  GymConversion(const std::string& name, const std::vector<uint8_t>& bytes) : path(dir.File(name)) {
+    test::WriteBytes(path, bytes);
+    gym.AddGymFile(path);
+    gym.PreprocessGymFiles();
+  }
+  std::optional<ConvertedSong> Convert() { return gym.ConvertGymFile(context, path); }
+};
+
 TEST(GymConvert, NotesKeyOffsAndHeader) {
   const uint8_t tl[4] = {20, 30, 27, 77};  // carrier levels 100 and 50
   const GymBuilder log = GymBuilder()
@@ -27,16 +45,8 @@ TEST(GymConvert, NotesKeyOffsAndHeader) {
                              .Frame(2)
                              .Key(0, 0xF)
                              .Frame(4);
-  test::ScratchDir dir;
-  const std::string path = dir.File("song.gym");
-  test::WriteBytes(path, log.WithHeader());
-  CGYMDocument gym;
-  gym.AddGymFile(path);
-  gym.PreprocessGymFiles();
-  InstrumentLibrary library{};
-  test::RecordingMessages messages;
-  ConversionContext context(library, messages);
-  const auto song = gym.ConvertGymFile(context, path);
+  GymConversion run("song.gym", log.WithHeader());
+  const auto song = run.Convert();
   ASSERT_TRUE(song);
 
   MusicEvent note;
@@ -60,10 +70,10 @@ TEST(GymConvert, NotesKeyOffsAndHeader) {
   EXPECT_EQ(ConvertedSong({song->tick_count, 0, 0, 0, 0, 0, song->events}), *song);
 
   // The instrument: byte 0 clear, then the merged, normalised snapshot.
-  ASSERT_EQ(context.Instruments().size(), 1u);
-  const InstrumentRecord& instrument = context.Instruments()[0];
+  ASSERT_EQ(run.context.Instruments().size(), 1u);
+  const InstrumentRecord& instrument = run.context.Instruments()[0];
   EXPECT_EQ(instrument.bytes[0], 0);
-  const InstrumentSnapshot snapshot = gym.CopySnapshot(0);
+  const InstrumentSnapshot snapshot = run.gym.CopySnapshot(0);
   EXPECT_TRUE(std::equal(snapshot.begin(), snapshot.end(), instrument.bytes.begin() + 1));
   EXPECT_EQ(GetOperator(instrument, 2).tl, 0);
   EXPECT_EQ(GetOperator(instrument, 3).tl, 127 - 63);
@@ -91,16 +101,8 @@ TEST(GymConvert, FramesOfOneSixtiethSecondLandOnTheirTrueTicks) {
                              .Key(0, 0x0)
                              .Frame()  // collected at frame 48
                              .Frame(3600 - 48);
-  test::ScratchDir dir;
-  const std::string path = dir.File("minute.gym");
-  test::WriteBytes(path, log.WithHeader());
-  CGYMDocument gym;
-  gym.AddGymFile(path);
-  gym.PreprocessGymFiles();
-  InstrumentLibrary library{};
-  test::RecordingMessages messages;
-  ConversionContext context(library, messages);
-  const auto song = gym.ConvertGymFile(context, path);
+  GymConversion run("minute.gym", log.WithHeader());
+  const auto song = run.Convert();
   ASSERT_TRUE(song);
   ASSERT_EQ(song->events.size(), 4u);
   EXPECT_EQ(song->events[0].delta, 25u);
@@ -113,38 +115,22 @@ TEST(GymConvert, FramesOfOneSixtiethSecondLandOnTheirTrueTicks) {
 }
 
 TEST(GymConvert, CutOffFileConvertsWithAWarningNamingIt) {
-  test::ScratchDir dir;
-  const std::string path = dir.File("cut.gym");
-  test::WriteBytes(path, GymBuilder().Key(0, 0xF).Frame(2).Raw({0x01, 0x28}).Plain());
-  CGYMDocument gym;
-  gym.AddGymFile(path);
-  gym.PreprocessGymFiles();
-  InstrumentLibrary library{};
-  test::RecordingMessages messages;
-  ConversionContext context(library, messages);
-  const auto song = gym.ConvertGymFile(context, path);
+  GymConversion run("cut.gym", GymBuilder().Key(0, 0xF).Frame(2).Raw({0x01, 0x28}).Plain());
+  const auto song = run.Convert();
   ASSERT_TRUE(song);
   EXPECT_EQ(song->events.size(), 2u) << "the note and its key-off";
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"GYM文件：" + path +
+  EXPECT_EQ(run.messages.shown, std::vector<std::string>{"GYM文件：" + run.path +
                                                      " 的最后一条命令不完整，缺少的字节按0处理。"});
 }
 
 TEST(GymConvert, SilentFileMakesNoSongAndUnlistedFileFails) {
-  test::ScratchDir dir;
-  const std::string path = dir.File("quiet.gym");
-  test::WriteBytes(path, GymBuilder().Frame(5).Plain());
-  CGYMDocument gym;
-  gym.AddGymFile(path);
-  gym.PreprocessGymFiles();
-  InstrumentLibrary library{};
-  test::RecordingMessages messages;
-  ConversionContext context(library, messages);
-  EXPECT_FALSE(gym.ConvertGymFile(context, path));
+  GymConversion run("quiet.gym", GymBuilder().Frame(5).Plain());
+  EXPECT_FALSE(run.Convert());
   try {
-    gym.ConvertGymFile(context, dir.File("QUIET.GYM"));
+    run.gym.ConvertGymFile(run.context, run.dir.File("QUIET.GYM"));
     FAIL() << "no exception";
   } catch (const CBuildMusicException& e) {
-    EXPECT_EQ(e.Text(), "GYM文件：" + dir.File("QUIET.GYM") + " 没有被预装入！");
+    EXPECT_EQ(e.Text(), "GYM文件：" + run.dir.File("QUIET.GYM") + " 没有被预装入！");
   }
 }
 
