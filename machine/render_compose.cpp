@@ -280,12 +280,21 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     clear_memo(&memo);
     stretch parts[STRETCHES_MAX];
     const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
+    // A run of one name takes the codes of the cell before, as plane B's.
+    uint32_t last = NO_NAME;
+    uint64_t codes = 0, keep = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t* names = parts[k].names;
         for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
-            const uint32_t slot = recall(&memo, t, stored_name(names), &marks);
-            if (memo.keep[slot])
-                lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
+            const uint32_t stored = stored_name(names);
+            if (stored != last) {
+                last = stored;
+                const uint32_t slot = recall(&memo, t, stored, &marks);
+                codes = memo.codes[slot];
+                keep = memo.keep[slot];
+            }
+            if (keep)
+                lay_codes<Marks>(at, codes, keep);
         }
     }
     return marks;
