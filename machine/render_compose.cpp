@@ -396,13 +396,14 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
 // 32-bit pixels two at a time, from the pairs.
 void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
 {
-    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * 4) {
-#pragma GCC unroll 4
-        for (uint32_t i = 0; i < CELL; i += 2) {
-            uint16_t pair;
-            std::memcpy(&pair, code + i, sizeof pair);
-            std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
-        }
+    // One walk over the line's pairs, two cells a turn of the unrolled loop
+    // (a picture is a whole number of pairs of cells, 32 or 40).
+    const int32_t pixels = cells * CELL;
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < pixels; i += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, code + i, sizeof pair);
+        std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
     }
 }
 
