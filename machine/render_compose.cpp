@@ -146,6 +146,19 @@ template <bool Marks = true>
     return stored;
 }
 
+// Four neighbouring stored names read at once, and a stored name four
+// times over: they are equal when the four names are all that one. A long
+// run of one name is so walked four cells a step.
+constexpr int32_t RUN_STEP = 4;
+constexpr uint64_t EACH_NAME = 0x0001000100010001u;
+
+[[gnu::always_inline]] inline uint64_t four_names(const uint8_t* p)
+{
+    uint64_t four;
+    std::memcpy(&four, p, sizeof four);
+    return four;
+}
+
 // The cells of one layer's line already decoded, by name: neighbouring
 // cells of a plane row often repeat a few names. The slot is the name's
 // low bits (the second byte in memory).
@@ -280,12 +293,33 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     clear_memo(&memo);
     stretch parts[STRETCHES_MAX];
     const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
+    // A run of one name takes the codes of the cell before, as plane B's.
+    // run4 is `last` four times over; it serves once `last` holds a name.
+    uint32_t last = NO_NAME;
+    uint64_t run4 = 0;
+    uint64_t codes = 0, keep = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t* names = parts[k].names;
-        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
-            const uint32_t slot = recall(&memo, t, stored_name(names), &marks);
-            if (memo.keep[slot])
-                lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
+        uint8_t* const end = parts[k].end;
+        for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
+            if (end - at >= RUN_STEP * CELL && four_names(names) == run4 && last != NO_NAME) {
+                if (keep)
+                    for (int32_t i = 0; i < RUN_STEP; ++i)
+                        lay_codes<Marks>(at + i * CELL, codes, keep);
+                at += (RUN_STEP - 1) * CELL;
+                names += (RUN_STEP - 1) * 2;
+                continue;
+            }
+            const uint32_t stored = stored_name(names);
+            if (stored != last) {
+                last = stored;
+                run4 = stored * EACH_NAME;
+                const uint32_t slot = recall(&memo, t, stored, &marks);
+                codes = memo.codes[slot];
+                keep = memo.keep[slot];
+            }
+            if (keep)
+                lay_codes<Marks>(at, codes, keep);
         }
     }
     return marks;
@@ -362,13 +396,14 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
 // 32-bit pixels two at a time, from the pairs.
 void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
 {
-    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * 4) {
-#pragma GCC unroll 4
-        for (uint32_t i = 0; i < CELL; i += 2) {
-            uint16_t pair;
-            std::memcpy(&pair, code + i, sizeof pair);
-            std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
-        }
+    // One walk over the line's pairs, two cells a turn of the unrolled loop
+    // (a picture is a whole number of pairs of cells, 32 or 40).
+    const int32_t pixels = cells * CELL;
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < pixels; i += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, code + i, sizeof pair);
+        std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
     }
 }
 
