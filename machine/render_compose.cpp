@@ -287,6 +287,8 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
 {
     plane_run run;
     vdp_plane_a_run(v, line, &run);
+    if (run.count <= 0)
+        return false;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
     bool marks = false;
     cell_memo memo;

@@ -69,7 +69,7 @@ void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
 template <bool YieldsToWindow>
 void find_plane_run(const vdp_state* v, int32_t line, const plane_source& src, plane_run* run)
 {
-    run->count = 0;
+    *run = plane_run{};  // count 0: nothing to draw, and no field left unset
     if (YieldsToWindow && in_window_rows(v, line))
         return;
     int32_t from = -1, to = picture_cells(v);
