@@ -55,4 +55,5 @@ void m68k_build_opcode_table()
             sub = (sub - 1) & free_bits;
         }
     }
+    m68k_specialise_addsub();
 }

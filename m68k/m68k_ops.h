@@ -57,6 +57,9 @@ constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint
 [[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
+// After the build, the table's ADDQ and SUBQ opcodes get copies of their
+// list handler with the quick datum compiled in; the list keeps its entries.
+void m68k_specialise_addsub();
 // The writable list after the build (sorted), for tests and tools.
 [[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();
