@@ -185,9 +185,8 @@ void arm_break_test()
 // The opcode word at pc: from the direct map where it holds the page (the
 // VDP ports never are), else two byte reads, so that the read watch points
 // see opcode bytes. For an even address, a + 1 stays inside the 24 bits.
-[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc)
+[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc, const uint8_t* page)
 {
-    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
     if (page && !(pc & 1)) [[likely]]
         return m68k_map_word(page, pc);
     const uint32_t a = pc & M68K_ADDRESS_MASK;
@@ -205,11 +204,15 @@ void arm_break_test()
 [[gnu::always_inline]] inline size_t execute_one(uint32_t pc, size_t next)
 {
     m68k_cpu_state& s = m68k_state;
+    // The map page is picked by bits 23-16 of the pc, which on this
+    // little-endian host are the third byte of the stored word: one byte
+    // load, read before the pc moves on, in place of a shift and a mask.
+    const uint8_t* page = m68k_read_map[reinterpret_cast<const uint8_t*>(&s.pc)[2]];
     s.pc_history[next] = pc;
     next = (next + 1) & HISTORY_INDEX_MASK;
     s.pc_history_next = static_cast<uint32_t>(next);
     s.pc = pc + 2;
-    const uint32_t op = fetch_opcode(pc);
+    const uint32_t op = fetch_opcode(pc, page);
     s.ir = op;
     opcode_table[op]();
     return next;
