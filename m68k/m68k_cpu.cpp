@@ -204,10 +204,8 @@ void arm_break_test()
 [[gnu::always_inline]] inline size_t execute_one(uint32_t pc, size_t next)
 {
     m68k_cpu_state& s = m68k_state;
-    // The map page is picked by bits 23-16 of the pc, which on this
-    // little-endian host are the third byte of the stored word: one byte
-    // load, read before the pc moves on, in place of a shift and a mask.
-    const uint8_t* page = m68k_read_map[reinterpret_cast<const uint8_t*>(&s.pc)[2]];
+    // The page is read before the pc moves on.
+    const uint8_t* page = m68k_pc_read_page();
     s.pc_history[next] = pc;
     next = (next + 1) & HISTORY_INDEX_MASK;
     s.pc_history_next = static_cast<uint32_t>(next);

@@ -279,25 +279,48 @@ uint32_t m68k_fetch_word(uint32_t a);
 // Instruction stream. The pc moves before the read, so an address error the
 // read raises pushes the address after the extension word.
 
+// The map page of the pc: bits 23-16 pick it, and on this little-endian
+// host they are the third byte of the stored word, so one byte load finds
+// it where the address in a register would take a copy, a shift and a mask.
+static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256, "a map page per value of the pc's third byte");
+
+[[gnu::always_inline]] inline const uint8_t* m68k_pc_read_page()
+{
+    return m68k_read_map[reinterpret_cast<const uint8_t*>(&m68k_state.pc)[2]];
+}
+
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_16()
 {
+    const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 2;
-    return m68k_read_16(a);
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
+    return m68k_bus_read_16(a);
 }
 
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_32()
 {
+    const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 4;
-    return m68k_read_long(a);
+    if (m68k_map_long_fits(page, a)) [[likely]] {
+        uint32_t v;
+        std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
+        return std::rotl(v, 16);
+    }
+    return m68k_bus_read_long(a);
 }
 
-// The low byte of the extension word, read as a byte (no address-error test).
+// The low byte of the extension word, read as a byte (no address-error
+// test). At an even pc the byte lies in the pc's page.
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_8()
 {
+    const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 2;
+    if (page && !(a & 1)) [[likely]]
+        return page[((a + 1) & M68K_MAP_OFFSET_MASK) ^ 1];
     return m68k_read_8(a + 1);
 }
 
