@@ -289,6 +289,16 @@ static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256, "a map page pe
     return m68k_read_map[reinterpret_cast<const uint8_t*>(&m68k_state.pc)[2]];
 }
 
+// The word at the pc, the pc unmoved (a branch's displacement).
+[[gnu::always_inline]] inline uint32_t m68k_read_pc_16()
+{
+    const uint8_t* page = m68k_pc_read_page();
+    const uint32_t a = m68k_state.pc;
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
+    return m68k_bus_read_16(a);
+}
+
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_16()
 {
     const uint8_t* page = m68k_pc_read_page();
