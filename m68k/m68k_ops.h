@@ -57,9 +57,31 @@ constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint
 [[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
-// After the build, the table's ADDQ and SUBQ opcodes get copies of their
-// list handler with the quick datum compiled in; the list keeps its entries.
+// After the build, the table's ADDQ/SUBQ and immediate-count shift opcodes
+// get copies of their list handler with bits 11-9 (the datum or count, 0
+// meaning 8) compiled in; the list keeps its entries.
 void m68k_specialise_addsub();
+void m68k_specialise_shift();
+
+// A list handler and its copies by the value of opcode bits 11-9.
+struct m68k_field_copies {
+    m68k_handler generic;
+    m68k_handler by_field[8];
+};
+
+// The copies of a handler template: Of.template operator()<Q>() gives the
+// copy for the datum Q (1-8); field 0 holds the copy for 8.
+template <typename F>
+constexpr m68k_field_copies m68k_copies_by_field(m68k_handler generic, F of)
+{
+    return [&]<uint32_t... Fs>(std::integer_sequence<uint32_t, Fs...>) {
+        return m68k_field_copies{generic, {of.template operator()<Fs == 0 ? 8u : Fs>()...}};
+    }(std::make_integer_sequence<uint32_t, 8>{});
+}
+
+// Replaces, in the table's opcodes from first to last, every generic handler
+// of the copies with its copy for the opcode's bits 11-9.
+void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first, uint32_t last);
 // The writable list after the build (sorted), for tests and tools.
 [[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();

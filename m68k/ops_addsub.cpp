@@ -252,32 +252,20 @@ constexpr uint32_t LINE_SIZE = 0x1000;
 // forms add (A7)+ and -(A7)), and the An form.
 constexpr uint32_t MAX_QUICK_COPIES = 2 * (3 * 10 + 1);
 
-// A generic quick handler and its eight copies by datum, index datum & 7.
-struct quick_copies {
-    m68k_handler generic;
-    m68k_handler by_datum[8];
-};
-
 template <arith Op, int S, m68k_ea M>
-constexpr quick_copies copies_of()
+constexpr m68k_field_copies copies_of()
 {
-    return {&op_quick<Op, S, M>,
-            {&op_quick_of<Op, S, M, 8>, &op_quick_of<Op, S, M, 1>, &op_quick_of<Op, S, M, 2>,
-             &op_quick_of<Op, S, M, 3>, &op_quick_of<Op, S, M, 4>, &op_quick_of<Op, S, M, 5>,
-             &op_quick_of<Op, S, M, 6>, &op_quick_of<Op, S, M, 7>}};
+    return m68k_copies_by_field(&op_quick<Op, S, M>, []<uint32_t Q>() -> m68k_handler { return &op_quick_of<Op, S, M, Q>; });
 }
 
 template <arith Op>
-constexpr quick_copies an_copies_of()
+constexpr m68k_field_copies an_copies_of()
 {
-    return {&op_quick_an<Op>,
-            {&op_quick_an_of<Op, 8>, &op_quick_an_of<Op, 1>, &op_quick_an_of<Op, 2>,
-             &op_quick_an_of<Op, 3>, &op_quick_an_of<Op, 4>, &op_quick_an_of<Op, 5>,
-             &op_quick_an_of<Op, 6>, &op_quick_an_of<Op, 7>}};
+    return m68k_copies_by_field(&op_quick_an<Op>, []<uint32_t Q>() -> m68k_handler { return &op_quick_an_of<Op, Q>; });
 }
 
 template <arith Op, int S>
-void collect_copies(quick_copies* out, uint32_t& n)
+void collect_copies(m68k_field_copies* out, uint32_t& n)
 {
     m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
         if (n < MAX_QUICK_COPIES)
@@ -286,7 +274,7 @@ void collect_copies(quick_copies* out, uint32_t& n)
 }
 
 template <arith Op>
-void collect_group_copies(quick_copies* out, uint32_t& n)
+void collect_group_copies(m68k_field_copies* out, uint32_t& n)
 {
     collect_copies<Op, M68K_BYTE>(out, n);
     collect_copies<Op, M68K_WORD>(out, n);
@@ -305,16 +293,9 @@ void m68k_ops_addsub(m68k_opcode_sink& sink)
 
 void m68k_specialise_addsub()
 {
-    quick_copies copies[MAX_QUICK_COPIES];
+    m68k_field_copies copies[MAX_QUICK_COPIES];
     uint32_t n = 0;
     collect_group_copies<arith::add>(copies, n);
     collect_group_copies<arith::sub>(copies, n);
-    for (uint32_t op = QUICK_LINE; op < QUICK_LINE + LINE_SIZE; ++op) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (opcode_table[op] == copies[i].generic) {
-                opcode_table[op] = copies[i].by_datum[(op >> 9) & 7];
-                break;
-            }
-        }
-    }
+    m68k_specialise_by_field(copies, n, QUICK_LINE, QUICK_LINE + LINE_SIZE - 1);
 }
