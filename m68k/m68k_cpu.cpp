@@ -185,9 +185,8 @@ void arm_break_test()
 // The opcode word at pc: from the direct map where it holds the page (the
 // VDP ports never are), else two byte reads, so that the read watch points
 // see opcode bytes. For an even address, a + 1 stays inside the 24 bits.
-[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc)
+[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc, const uint8_t* page)
 {
-    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
     if (page && !(pc & 1)) [[likely]]
         return m68k_map_word(page, pc);
     const uint32_t a = pc & M68K_ADDRESS_MASK;
@@ -199,16 +198,22 @@ void arm_break_test()
     return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) | md_read_byte(m, a | 1);
 }
 
-[[gnu::always_inline]] inline void execute_one(uint32_t pc)
+// Runs the instruction at pc and records it at the history index `next`,
+// which the loop keeps in a local and returns stepped; only the loop's slow
+// path can see the index change under it (a reset also stores a request).
+[[gnu::always_inline]] inline size_t execute_one(uint32_t pc, size_t next)
 {
     m68k_cpu_state& s = m68k_state;
-    const uint32_t next = s.pc_history_next;
+    // The page is read before the pc moves on.
+    const uint8_t* page = m68k_pc_read_page();
     s.pc_history[next] = pc;
-    s.pc_history_next = (next + 1) & HISTORY_INDEX_MASK;
+    next = (next + 1) & HISTORY_INDEX_MASK;
+    s.pc_history_next = static_cast<uint32_t>(next);
     s.pc = pc + 2;
-    const uint32_t op = fetch_opcode(pc);
+    const uint32_t op = fetch_opcode(pc, page);
     s.ir = op;
     opcode_table[op]();
+    return next;
 }
 
 int32_t clamp32(int64_t v)
@@ -251,6 +256,7 @@ int32_t m68k_run_slice(int32_t budget)
     s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     arm_break_test();
+    size_t next = s.pc_history_next;
     do {
         // Any state but running takes the slow test. A halted state (a watch
         // point reported during the last instruction) has no request bits,
@@ -260,9 +266,10 @@ int32_t m68k_run_slice(int32_t budget)
                 s.cycles_left = 0;
                 return budget;
             }
+            next = s.pc_history_next;
         }
         // The turn may have called the debugger, which may move the pc.
-        execute_one(s.pc);
+        next = execute_one(s.pc, next);
     } while (s.cycles_left > 0);
     // The trap cycles of this slice are already in cycles_left.
     const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;

@@ -57,6 +57,31 @@ constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint
 [[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
+// After the build, the table's ADDQ/SUBQ and immediate-count shift opcodes
+// get copies of their list handler with bits 11-9 (the datum or count, 0
+// meaning 8) compiled in; the list keeps its entries.
+void m68k_specialise_addsub();
+void m68k_specialise_shift();
+
+// A list handler and its copies by the value of opcode bits 11-9.
+struct m68k_field_copies {
+    m68k_handler generic;
+    m68k_handler by_field[8];
+};
+
+// The copies of a handler template: Of.template operator()<Q>() gives the
+// copy for the datum Q (1-8); field 0 holds the copy for 8.
+template <typename F>
+constexpr m68k_field_copies m68k_copies_by_field(m68k_handler generic, F of)
+{
+    return [&]<uint32_t... Fs>(std::integer_sequence<uint32_t, Fs...>) {
+        return m68k_field_copies{generic, {of.template operator()<Fs == 0 ? 8u : Fs>()...}};
+    }(std::make_integer_sequence<uint32_t, 8>{});
+}
+
+// Replaces, in the table's opcodes from first to last, every generic handler
+// of the copies with its copy for the opcode's bits 11-9.
+void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first, uint32_t last);
 // The writable list after the build (sorted), for tests and tools.
 [[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();
@@ -276,25 +301,58 @@ uint32_t m68k_fetch_word(uint32_t a);
 // Instruction stream. The pc moves before the read, so an address error the
 // read raises pushes the address after the extension word.
 
+// The map page of the pc: bits 23-16 pick it, and on this little-endian
+// host they are the third byte of the stored word, so one byte load finds
+// it where the address in a register would take a copy, a shift and a mask.
+static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256, "a map page per value of the pc's third byte");
+
+[[gnu::always_inline]] inline const uint8_t* m68k_pc_read_page()
+{
+    return m68k_read_map[reinterpret_cast<const uint8_t*>(&m68k_state.pc)[2]];
+}
+
+// The word at the pc, the pc unmoved (a branch's displacement).
+[[gnu::always_inline]] inline uint32_t m68k_read_pc_16()
+{
+    const uint8_t* page = m68k_pc_read_page();
+    const uint32_t a = m68k_state.pc;
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
+    return m68k_bus_read_16(a);
+}
+
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_16()
 {
+    const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 2;
-    return m68k_read_16(a);
+    if (page && !(a & 1)) [[likely]]
+        return m68k_map_word(page, a);
+    return m68k_bus_read_16(a);
 }
 
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_32()
 {
+    const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 4;
-    return m68k_read_long(a);
+    if (m68k_map_long_fits(page, a)) [[likely]] {
+        uint32_t v;
+        std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
+        return std::rotl(v, 16);
+    }
+    return m68k_bus_read_long(a);
 }
 
-// The low byte of the extension word, read as a byte (no address-error test).
+// The low byte of the extension word, read as a byte (no address-error
+// test). At an even pc the byte lies in the pc's page.
 [[gnu::always_inline]] inline uint32_t m68k_read_imm_8()
 {
+    const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 2;
+    if (page && !(a & 1)) [[likely]]
+        return page[((a + 1) & M68K_MAP_OFFSET_MASK) ^ 1];
     return m68k_read_8(a + 1);
 }
 

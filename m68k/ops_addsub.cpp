@@ -120,23 +120,37 @@ inline uint32_t quick_datum()
 }
 
 template <arith Op, int S, m68k_ea M>
-void op_quick()
+[[gnu::always_inline]] inline void quick_to(uint32_t q)
 {
-    operate_on_destination<Op, S, M>(quick_datum());
+    operate_on_destination<Op, S, M>(q);
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 8 : 4);
     else
         m68k_charge((S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>());
 }
 
-// To An: all 32 bits, word form as long form, no flags.
 template <arith Op>
-void op_quick_an()
+[[gnu::always_inline]] inline void quick_to_an(uint32_t q)
 {
     uint32_t& an = m68k_areg<0>();
-    an = Op == arith::add ? an + quick_datum() : an - quick_datum();
+    an = Op == arith::add ? an + q : an - q;
     m68k_charge(8);
 }
+
+// The list's forms read the datum from the opcode; the table then holds
+// copies with the datum Q (1-8) compiled in (see m68k_specialise_addsub).
+template <arith Op, int S, m68k_ea M>
+void op_quick() { quick_to<Op, S, M>(quick_datum()); }
+
+template <arith Op, int S, m68k_ea M, uint32_t Q>
+void op_quick_of() { quick_to<Op, S, M>(Q); }
+
+// To An: all 32 bits, word form as long form, no flags.
+template <arith Op>
+void op_quick_an() { quick_to_an<Op>(quick_datum()); }
+
+template <arith Op, uint32_t Q>
+void op_quick_an_of() { quick_to_an<Op>(Q); }
 
 template <arith Op, int S>
 void op_x_register()
@@ -232,10 +246,56 @@ void add_group(m68k_opcode_sink& sink)
     add_size<Op, M68K_LONG>(sink);
 }
 
+constexpr uint32_t QUICK_LINE = 0x5000;
+constexpr uint32_t LINE_SIZE = 0x1000;
+// Two operations, three sizes, at most 10 alterable modes each (the byte
+// forms add (A7)+ and -(A7)), and the An form.
+constexpr uint32_t MAX_QUICK_COPIES = 2 * (3 * 10 + 1);
+
+template <arith Op, int S, m68k_ea M>
+constexpr m68k_field_copies copies_of()
+{
+    return m68k_copies_by_field(&op_quick<Op, S, M>, []<uint32_t Q>() -> m68k_handler { return &op_quick_of<Op, S, M, Q>; });
+}
+
+template <arith Op>
+constexpr m68k_field_copies an_copies_of()
+{
+    return m68k_copies_by_field(&op_quick_an<Op>, []<uint32_t Q>() -> m68k_handler { return &op_quick_an_of<Op, Q>; });
+}
+
+template <arith Op, int S>
+void collect_copies(m68k_field_copies* out, uint32_t& n)
+{
+    m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
+        if (n < MAX_QUICK_COPIES)
+            out[n++] = copies_of<Op, S, M>();
+    });
+}
+
+template <arith Op>
+void collect_group_copies(m68k_field_copies* out, uint32_t& n)
+{
+    collect_copies<Op, M68K_BYTE>(out, n);
+    collect_copies<Op, M68K_WORD>(out, n);
+    collect_copies<Op, M68K_LONG>(out, n);
+    if (n < MAX_QUICK_COPIES)
+        out[n++] = an_copies_of<Op>();
+}
+
 }  // namespace
 
 void m68k_ops_addsub(m68k_opcode_sink& sink)
 {
     add_group<arith::add>(sink);
     add_group<arith::sub>(sink);
+}
+
+void m68k_specialise_addsub()
+{
+    m68k_field_copies copies[MAX_QUICK_COPIES];
+    uint32_t n = 0;
+    collect_group_copies<arith::add>(copies, n);
+    collect_group_copies<arith::sub>(copies, n);
+    m68k_specialise_by_field(copies, n, QUICK_LINE, QUICK_LINE + LINE_SIZE - 1);
 }

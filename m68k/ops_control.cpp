@@ -35,12 +35,12 @@ void op_branch_16()
 {
     const uint32_t base = m68k_state.pc;
     if constexpr (CC == CC_BSR) {
-        const uint32_t disp = m68k_sign_extend<M68K_WORD>(m68k_read_16(base));
+        const uint32_t disp = m68k_sign_extend<M68K_WORD>(m68k_read_pc_16());
         m68k_push_32(base + 2);
         m68k_state.pc = base + disp;
         m68k_charge(18);
     } else if (m68k_condition<CC>()) {
-        m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(m68k_read_16(base));
+        m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(m68k_read_pc_16());
         m68k_charge(10);
     } else {
         m68k_state.pc = base + 2;
@@ -68,7 +68,7 @@ void op_dbcc()
     d = (d & 0xFFFF0000u) | low;
     if (low != 0xFFFF) {
         const uint32_t base = m68k_state.pc;
-        m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(m68k_read_16(base));
+        m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(m68k_read_pc_16());
         m68k_charge(10);
     } else {
         m68k_state.pc += 2;

@@ -169,15 +169,21 @@ inline uint32_t shift_apply(uint32_t src, uint32_t n)
 template <int S>
 constexpr int32_t register_base_cycles = S == M68K_LONG ? 8 : 6;
 
-// Count in bits 11-9: 1-7, and 0 for 8.
 template <shift_kind K, bool Left, int S>
-void op_shift_immediate()
+[[gnu::always_inline]] inline void shift_by(uint32_t n)
 {
-    const uint32_t n = (((m68k_state.ir >> 9) - 1) & 7) + 1;
     uint32_t& d = m68k_dreg<0>();
     m68k_store<S>(d, shift_apply<K, Left, S, S == M68K_BYTE>(d & m68k_size_mask<S>, n));
     m68k_charge(register_base_cycles<S> + 2 * static_cast<int32_t>(n));
 }
+
+// Count in bits 11-9: 1-7, and 0 for 8. The table holds copies with the
+// count N compiled in (see m68k_specialise_shift).
+template <shift_kind K, bool Left, int S>
+void op_shift_immediate() { shift_by<K, Left, S>((((m68k_state.ir >> 9) - 1) & 7) + 1); }
+
+template <shift_kind K, bool Left, int S, uint32_t N>
+void op_shift_immediate_of() { shift_by<K, Left, S>(N); }
 
 // Count in the register named by bits 11-9, modulo 64, read before the
 // destination is written.
@@ -247,7 +253,45 @@ void add_both_directions(m68k_opcode_sink& sink)
     add_operation<K, true>(sink);
 }
 
+// Four kinds, two directions, three sizes.
+constexpr uint32_t IMMEDIATE_FORMS = 4 * 2 * 3;
+
+template <shift_kind K, bool Left, int S>
+void collect_copies(m68k_field_copies* out, uint32_t& n)
+{
+    if (n < IMMEDIATE_FORMS)
+        out[n++] = m68k_copies_by_field(&op_shift_immediate<K, Left, S>, []<uint32_t N>() -> m68k_handler {
+            return &op_shift_immediate_of<K, Left, S, N>;
+        });
+}
+
+template <shift_kind K, bool Left>
+void collect_direction_copies(m68k_field_copies* out, uint32_t& n)
+{
+    collect_copies<K, Left, M68K_BYTE>(out, n);
+    collect_copies<K, Left, M68K_WORD>(out, n);
+    collect_copies<K, Left, M68K_LONG>(out, n);
+}
+
+template <shift_kind K>
+void collect_kind_copies(m68k_field_copies* out, uint32_t& n)
+{
+    collect_direction_copies<K, false>(out, n);
+    collect_direction_copies<K, true>(out, n);
+}
+
 }  // namespace
+
+void m68k_specialise_shift()
+{
+    m68k_field_copies copies[IMMEDIATE_FORMS];
+    uint32_t n = 0;
+    collect_kind_copies<shift_kind::arithmetic>(copies, n);
+    collect_kind_copies<shift_kind::logical>(copies, n);
+    collect_kind_copies<shift_kind::rotate_x>(copies, n);
+    collect_kind_copies<shift_kind::rotate>(copies, n);
+    m68k_specialise_by_field(copies, n, LINE_E, LINE_E + 0xFFF);
+}
 
 void m68k_ops_shift(m68k_opcode_sink& sink)
 {

@@ -80,4 +80,25 @@ TEST(AddSubtract, OddOperandRaisesOnReadAndWrite)
     EXPECT_EQ(s.pc, test_vector_target(3));
 }
 
+// Every quick datum, with the register field beside it non-zero, on a data
+// register, an address register and memory: the table holds one handler per
+// datum, so a datum routed to the wrong one shows here.
+TEST(AddSubtract, EveryQuickDatum)
+{
+    auto& s = m68k_state;
+    std::vector<instruction_case> cases;
+    for (uint16_t q = 1; q <= 8; ++q) {
+        const uint16_t field = static_cast<uint16_t>((q & 7) << 9);
+        cases.push_back({"ADDQ.L #q,D5", {static_cast<uint16_t>(0x5085 | field)},
+                         [&] { s.data_reg[5] = 0xFFFFFFF8; },
+                         [&s, q] { EXPECT_EQ(s.data_reg[5], 0xFFFFFFF8u + q); EXPECT_EQ(test_ccr(), q == 8 ? CCR_X | CCR_Z | CCR_C : CCR_N); }, 8});
+        cases.push_back({"SUBQ.W #q,A3", {static_cast<uint16_t>(0x514B | field)}, [&] { s.addr_reg[3] = 0x10000; },
+                         [&s, q] { EXPECT_EQ(s.addr_reg[3], 0x10000u - q); }, 8});
+        cases.push_back({"SUBQ.B #q,(A2)+", {static_cast<uint16_t>(0x511A | field)},
+                         [&] { s.addr_reg[2] = 0x3000; test_bus_poke8(0x3000, 0x10); },
+                         [&s, q] { EXPECT_EQ(test_bus_peek8(0x3000), 0x10 - q); EXPECT_EQ(s.addr_reg[2], 0x3001u); }, 12});
+    }
+    run_instruction_cases(cases);
+}
+
 }  // namespace
