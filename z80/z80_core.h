@@ -104,9 +104,12 @@ inline std::uint8_t z80_fetch_byte() {
     z80_live.pc = static_cast<std::uint16_t>(z80_live.pc + 1);
     return v;
 }
+// PC is read and written once: the two bytes come straight from the window.
 inline std::uint16_t z80_fetch_word() {
-    std::uint8_t lo = z80_fetch_byte();
-    return static_cast<std::uint16_t>(lo | z80_fetch_byte() << 8);
+    const std::uint16_t pc = z80_live.pc;
+    const std::uint8_t* w = z80_live.window;
+    z80_live.pc = static_cast<std::uint16_t>(pc + 2);
+    return static_cast<std::uint16_t>(w[pc] | w[static_cast<std::uint16_t>(pc + 1)] << 8);
 }
 // An opcode fetch also counts the refresh register.
 inline std::uint8_t z80_fetch_opcode() {
@@ -270,8 +273,10 @@ std::int32_t z80_ed_group(std::int32_t left);
 std::int32_t z80_dd_group(std::int32_t left);
 std::int32_t z80_fd_group(std::int32_t left);
 
-inline constexpr std::int32_t Z80_RUN_ENDS = 0x40000000;
-inline constexpr std::int32_t Z80_CYCLES_MASK = Z80_RUN_ENDS - 1;
+// The sign bit: an ordinary count passes the run loop's one sign test and is
+// charged without masking.
+inline constexpr std::int32_t Z80_RUN_ENDS = INT32_MIN;
+inline constexpr std::int32_t Z80_CYCLES_MASK = INT32_MAX;
 
 // The result of an instruction that ends the current run after `cycles`.
 inline constexpr std::int32_t z80_ends_run(std::int32_t cycles) { return cycles | Z80_RUN_ENDS; }

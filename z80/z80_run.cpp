@@ -13,10 +13,12 @@ void z80_run_cycles(std::int32_t budget) {
         z80_cycles_done = done;
         const std::uint8_t opcode = z80_fetch_opcode();
         const std::int32_t spent = z80_main_ops[opcode](left);
-        const std::int32_t cycles = spent & Z80_CYCLES_MASK;
-        left -= cycles;
-        done += static_cast<std::uint32_t>(cycles);
-        if (spent & Z80_RUN_ENDS) break;
+        if (spent < 0) {  // carries Z80_RUN_ENDS
+            done += static_cast<std::uint32_t>(spent & Z80_CYCLES_MASK);
+            break;
+        }
+        done += static_cast<std::uint32_t>(spent);
+        left -= spent;
     } while (left > 0);
     z80_cycles_done = done;
 }

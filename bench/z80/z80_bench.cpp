@@ -16,7 +16,16 @@ constexpr double REAL_Z80_HZ = 3.58e6;
 std::vector<std::uint8_t> window(0x10000, 0);
 std::uint8_t device[0x10000];
 
-std::uint8_t device_read(std::uint32_t address, const z80_mem_handler*) { return device[address]; }
+// The FM chip's status (its four ports read alike) is never busy: a read
+// of the last byte written there would give the address register back, and
+// once that has bit 7 set the workload's ready poll would spin for ever.
+constexpr std::uint32_t FM_PORTS_LOW = 0x4000, FM_PORTS_HIGH = 0x4003;
+constexpr std::uint8_t FM_READY = 0x00;
+
+std::uint8_t device_read(std::uint32_t address, const z80_mem_handler*) {
+    if (address >= FM_PORTS_LOW && address <= FM_PORTS_HIGH) return FM_READY;
+    return device[address];
+}
 void device_write(std::uint32_t address, std::uint32_t value, const z80_mem_handler*) {
     device[address] = static_cast<std::uint8_t>(value);
 }
