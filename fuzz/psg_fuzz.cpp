@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr int32_t CLOCK = 3525000;
+constexpr int32_t CLOCK = psg_console_clock;
 constexpr int32_t RATE = 22050;
 constexpr int MAX_SAMPLES = 64;
 constexpr size_t MAX_WRITES = 4096;

@@ -2,13 +2,14 @@
 // (port, value) with a render of a few samples after each, the converter
 // build into its interleaved buffer, the core build added into two buffers.
 #include "ym2612.h"
+#include "ym2612_clock.h"
 
 #include <cstddef>
 #include <cstdint>
 
 namespace {
 
-constexpr uint32_t CLOCK = 7520000;
+constexpr uint32_t CLOCK = ym2612_console_clock;
 constexpr uint32_t RATE = 22050;
 constexpr int CONVERTER_CHIPS = 2;
 constexpr int MAX_SAMPLES = 64;
