@@ -103,10 +103,11 @@ using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
 // Replaced whole under the frame lock, which the execute loop also holds.
 [[gnu::visibility("hidden")]] extern break_point_list* break_points;
 
-// Every call of debug_callback is followed by this: the callback may have
-// set break points, a run-to address or watch points, which the execute
-// loop and the direct memory map then take up at once.
-void m68k_debugger_returned();
+// Calls the host's callback with a report and returns its answer. The
+// callback may set break points, a run-to address or watch points, which the
+// execute loop and the direct memory map take up as it returns: every report
+// goes through here.
+int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code);
 
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);

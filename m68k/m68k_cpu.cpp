@@ -36,10 +36,8 @@ void report(int32_t code)
 {
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (callback) {
-        callback(code, 0);
-        m68k_debugger_returned();
-    }
+    if (callback)
+        m68k_call_debugger(callback, code);
 }
 
 // After a report: the slice ends if the state, read again, has the halt bit.
@@ -224,10 +222,12 @@ int32_t clamp32(int64_t v)
 
 }  // namespace
 
-void m68k_debugger_returned()
+int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code)
 {
+    const int32_t answer = callback(code, 0);
     arm_break_test();
     md_refresh_memory_map();
+    return answer;
 }
 
 uint32_t m68k_fetch_word(uint32_t a)

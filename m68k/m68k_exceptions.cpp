@@ -97,8 +97,7 @@ void double_fault()
     if (!callback)
         return;
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ADDRESS_ERROR), 0);
-    m68k_debugger_returned();
+    m68k_call_debugger(callback, DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ADDRESS_ERROR));
 }
 
 // The entry sequence. The cycles are taken off the running slice at once;
@@ -138,9 +137,7 @@ int m68k_report_exception(uint32_t vector)
         return 1;
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    const int32_t answer = callback(DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF), 0);
-    m68k_debugger_returned();
-    return answer != 0;
+    return m68k_call_debugger(callback, DEBUG_CODE_EXCEPTION | static_cast<int32_t>(vector & 0xFF)) != 0;
 }
 
 void m68k_raise_exception(uint32_t vector)

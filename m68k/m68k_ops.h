@@ -203,14 +203,24 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 
 // A long is two words, the high one first; in a page, the second host word
 // of the pair is the console's low word.
+[[gnu::always_inline]] inline uint32_t m68k_map_long(const uint8_t* page, uint32_t a)
+{
+    uint32_t v;
+    std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
+    return std::rotl(v, 16);
+}
+
+[[gnu::always_inline]] inline void m68k_map_store_long(uint8_t* page, uint32_t a, uint32_t v)
+{
+    const uint32_t host = std::rotl(v, 16);
+    std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
+}
+
 [[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
 {
     const uint8_t* page = m68k_map_page(m68k_read_map, a);
-    if (m68k_map_long_fits(page, a)) [[likely]] {
-        uint32_t v;
-        std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
-        return std::rotl(v, 16);
-    }
+    if (m68k_map_long_fits(page, a)) [[likely]]
+        return m68k_map_long(page, a);
     return m68k_bus_read_long(a);
 }
 
@@ -237,8 +247,7 @@ static_assert(std::endian::native == std::endian::little, "the direct memory map
 {
     uint8_t* page = m68k_map_page(m68k_write_map, a);
     if (m68k_map_long_fits(page, a)) [[likely]] {
-        const uint32_t host = std::rotl(v, 16);
-        std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
+        m68k_map_store_long(page, a, v);
         return;
     }
     m68k_bus_write_long(a, v);
@@ -336,11 +345,8 @@ static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256, "a map page pe
     const uint8_t* page = m68k_pc_read_page();
     uint32_t a = m68k_state.pc;
     m68k_state.pc = a + 4;
-    if (m68k_map_long_fits(page, a)) [[likely]] {
-        uint32_t v;
-        std::memcpy(&v, page + (a & M68K_MAP_OFFSET_MASK), sizeof v);
-        return std::rotl(v, 16);
-    }
+    if (m68k_map_long_fits(page, a)) [[likely]]
+        return m68k_map_long(page, a);
     return m68k_bus_read_long(a);
 }
 

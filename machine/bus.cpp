@@ -144,10 +144,9 @@ bool page_meets_save_ram(const md_machine* m, uint32_t start)
 }  // namespace
 
 // Cartridge pages the image (with its zero padding) fills whole are read
-// directly; work RAM (every
-// mirror) is read and written directly while no watch point is set. Pages
-// the save-RAM window touches, partial image pages and every I/O page go
-// through the byte map.
+// directly; work RAM (every mirror) is read and written directly while no
+// watch point is set. Pages the save-RAM window touches, partial image pages
+// and every I/O page go through the byte map.
 void md_refresh_memory_map()
 {
     std::fill(std::begin(m68k_read_map), std::end(m68k_read_map), nullptr);

@@ -24,10 +24,8 @@ void report_watch(int32_t code)
     debug_state.store(DEBUG_HALTED, std::memory_order_relaxed);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
-    if (callback) {
-        callback(code, 0);
-        m68k_debugger_returned();
-    }
+    if (callback)
+        m68k_call_debugger(callback, code);
 }
 
 template <class Match>
