@@ -353,25 +353,12 @@ bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
 template <bool DoubleTiles>
 void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
 {
-    const uint32_t size = vram_byte(v, s.entry + SPRITE_SIZE_BYTE);
-    const int32_t width = static_cast<int32_t>((size >> 2) & 3) + 1;
-    const int32_t x = static_cast<int32_t>(vram_word(v, s.entry + SPRITE_X_WORD) & SPRITE_POSITION_BITS);
-    const int32_t left = x - SPRITE_OFFSET + (wide_mode(v) ? 0 : SIDE_32);
-    const int32_t right = left + CELL * (width - 1);
-    if (right <= -CELL || left >= PICTURE_WIDTH)
-        return;
-    const int32_t cell_row = (s.name & NAME_VFLIP) ? s.height - 1 - (s.row >> 3) : s.row >> 3;
-    const bool flipped = s.name & NAME_HFLIP;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, static_cast<uint32_t>(s.row) & 7);
-    for (int32_t col = 0; col < width; ++col) {
-        const int32_t cx = flipped ? right - CELL * col : left + CELL * col;
-        if (cx <= -CELL || cx >= PICTURE_WIDTH)
-            continue;
-        const uint32_t name = sprite_cell_name(s.name, static_cast<uint32_t>(cell_row + col * s.height));
+    for_each_sprite_cell(v, s, [&](int32_t cx, uint32_t name) {
         const uint64_t pixels = cell_pixels(t, name);
         if (pixels)
             lay_codes(at_x(c, cx), pixels | name_bits(name), opaque(pixels));
-    }
+    });
 }
 
 template <bool DoubleTiles>

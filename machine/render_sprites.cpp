@@ -15,23 +15,10 @@ namespace {
 template <uint32_t B>
 void draw_sprite(vdp_state* v, const line_sprite& s)
 {
-    const uint32_t size = vram_byte(v, s.entry + SPRITE_SIZE_BYTE);
-    const int32_t width = static_cast<int32_t>((size >> 2) & 3) + 1;
-    const int32_t x = static_cast<int32_t>(vram_word(v, s.entry + SPRITE_X_WORD) & SPRITE_POSITION_BITS);
-    const int32_t left = x - SPRITE_OFFSET + (wide_mode(v) ? 0 : SIDE_32);
-    const int32_t right = left + CELL * (width - 1);
-    if (right <= -CELL || left >= PICTURE_WIDTH)
-        return;
-    const int32_t cell_row = (s.name & NAME_VFLIP) ? s.height - 1 - (s.row >> 3) : s.row >> 3;
-    const bool flipped = s.name & NAME_HFLIP;
-    for (int32_t c = 0; c < width; ++c) {
-        const int32_t cx = flipped ? right - CELL * c : left + CELL * c;
-        if (cx <= -CELL || cx >= PICTURE_WIDTH)
-            continue;
-        draw_cell<B, false>(cell_source_of(v, v->palette), v->line_out + cx * static_cast<int32_t>(B),
-                            sprite_cell_name(s.name, static_cast<uint32_t>(cell_row + c * s.height)),
+    for_each_sprite_cell(v, s, [&](int32_t cx, uint32_t name) {
+        draw_cell<B, false>(cell_source_of(v, v->palette), v->line_out + cx * static_cast<int32_t>(B), name,
                             static_cast<uint32_t>(s.row) & 7);
-    }
+    });
 }
 
 template <uint32_t B>
