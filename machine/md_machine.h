@@ -145,6 +145,17 @@ uint8_t md_version_byte(md_machine* machine);
 // The disassembler's read: cartridge, save RAM and work RAM of md_instance,
 // 0 elsewhere; no address error, no watch point, no I/O effect.
 uint8_t md_peek_byte(uint32_t address);
+// The same read from memories given apart (a cartridge a reader holds while
+// a load may replace the machine's); a null memory reads 0.
+struct md_peek_memories {
+    const uint8_t* rom;  // host order
+    int32_t rom_length;
+    const uint8_t* save_ram;
+    uint32_t save_ram_start;
+    uint32_t save_ram_length;
+    const uint8_t* work_ram;
+};
+uint8_t md_peek_byte_in(const md_peek_memories& memories, uint32_t address);
 uint16_t md_peek_word(uint32_t address);
 // Makes md_peek_byte the disassembler's read; md_construct does it.
 void md_install_disassembler_read();

@@ -13,22 +13,28 @@ constexpr uint32_t WORK_RAM_MASK = 0xFFFF;
 
 }  // namespace
 
+uint8_t md_peek_byte_in(const md_peek_memories& p, uint32_t address)
+{
+    const uint32_t a = address & ADDRESS_MASK;
+    if (a < MD_CART_SPACE_END) {
+        if (p.save_ram && a - p.save_ram_start < p.save_ram_length)
+            return p.save_ram[(a ^ 1) - p.save_ram_start];
+        if (p.rom && (a ^ 1) < static_cast<uint32_t>(p.rom_length))
+            return p.rom[a ^ 1];
+        return 0;
+    }
+    if (a >= WORK_RAM_START && p.work_ram)
+        return p.work_ram[(a ^ 1) & WORK_RAM_MASK];
+    return 0;
+}
+
 uint8_t md_peek_byte(uint32_t address)
 {
     const md_machine* m = md_instance;
     if (!m)
         return 0;
-    const uint32_t a = address & ADDRESS_MASK;
-    if (a < MD_CART_SPACE_END) {
-        if (m->save_ram && a - m->save_ram_start < m->save_ram_length)
-            return m->save_ram[(a ^ 1) - m->save_ram_start];
-        if (m->rom && (a ^ 1) < static_cast<uint32_t>(m->rom_length))
-            return m->rom[a ^ 1];
-        return 0;
-    }
-    if (a >= WORK_RAM_START && m->work_ram)
-        return m->work_ram[(a ^ 1) & WORK_RAM_MASK];
-    return 0;
+    return md_peek_byte_in({m->rom, m->rom_length, m->save_ram, m->save_ram_start, m->save_ram_length, m->work_ram},
+                           address);
 }
 
 uint16_t md_peek_word(uint32_t address)

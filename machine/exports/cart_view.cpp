@@ -6,10 +6,6 @@
 
 namespace {
 
-constexpr uint32_t ADDRESS_MASK = 0xFFFFFF;
-constexpr uint32_t WORK_RAM_START = 0xE00000;
-constexpr uint32_t WORK_RAM_MASK = 0xFFFF;
-
 const cart_view no_cartridge{nullptr, 0, nullptr, 0, 0};
 
 std::atomic<const cart_view*> current{&no_cartridge};
@@ -62,18 +58,9 @@ void cart_view_release()
 
 uint8_t cart_peek_byte(uint32_t address)
 {
-    const uint32_t a = address & ADDRESS_MASK;
-    if (a < MD_CART_SPACE_END) {
-        const cart_reader reader;
-        const cart_view& v = reader.view();
-        if (v.save_ram && a - v.save_ram_start < v.save_ram_length)
-            return v.save_ram[(a ^ 1) - v.save_ram_start];
-        if (v.rom && (a ^ 1) < static_cast<uint32_t>(v.rom_length))
-            return v.rom[a ^ 1];
-        return 0;
-    }
     const md_machine* m = md_instance;
-    if (a >= WORK_RAM_START && m && m->work_ram)
-        return m->work_ram[(a ^ 1) & WORK_RAM_MASK];
-    return 0;
+    const uint8_t* work_ram = m ? m->work_ram : nullptr;
+    const cart_reader reader;
+    const cart_view& v = reader.view();
+    return md_peek_byte_in({v.rom, v.rom_length, v.save_ram, v.save_ram_start, v.save_ram_length, work_ram}, address);
 }
