@@ -22,6 +22,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <initializer_list>
+#include <tuple>
+
 namespace {
 
 constexpr int ID_LOAD = 1000, ID_RESET = 1001, ID_RUN_PAUSE = 1002, ID_STEP = 1101;
@@ -34,8 +37,8 @@ constexpr int ID_RAM_BOX = 1200, ID_FM_BOX = 1201, ID_SPY_BOX = 1202, ID_SHOT = 
 constexpr int BREAK_COLUMNS = 5, WATCH_COLUMNS = 3, HISTORY_COLUMNS = 4;
 
 constexpr const char* INITIAL_CAPTION = "Only Test KESTROM Core(By:Brannik Studio)";
-constexpr const char* LAYER_LABELS[] = {"Low B",  "Low A",  "Low Win",  "Low Spr",
-                                        "High B", "High A", "High Win", "High Spr"};
+constexpr const char* LAYER_LABELS[CDebuggerDlg::LAYER_COUNT] = {
+    "Low B", "Low A", "Low Win", "Low Spr", "High B", "High A", "High Win", "High Spr"};
 
 // The labels of the flag boxes by status register bit; the rest are blank.
 const char* flag_label(int bit)
@@ -53,6 +56,19 @@ const char* flag_label(int bit)
     case 0: return "C";
     default: return "";
     }
+}
+
+// Each control keeps its number from the dialog's control ids as its object
+// name: the tests find the controls by it.
+void name_control(QWidget* w, int id)
+{
+    w->setObjectName(QString::number(id));
+}
+
+void enable_all(std::initializer_list<QWidget*> widgets, bool on)
+{
+    for (QWidget* w : widgets)
+        w->setEnabled(on);
 }
 
 class click_label : public QLabel {
@@ -102,39 +118,25 @@ CDebuggerDlg::CDebuggerDlg(const core_api& core, const std::string& start_dir, l
     bridge_ = std::make_unique<core_bridge>([this](int code) { logic_->on_report(code); });
 
     auto* top = new QGridLayout(this);
-    auto* commands = new QHBoxLayout;
-    for (auto [text, id] : {std::pair{"Load ...", ID_LOAD}, {"Reset", ID_RESET}, {"Pause", ID_RUN_PAUSE},
-                            {"Step", ID_STEP}, {"Make Infor...", ID_REPORT}, {"Screen Shot", ID_SHOT}})
-        commands->addWidget(button(text, id));
-    run_pause_ = static_cast<QPushButton*>(control(ID_RUN_PAUSE));
-    top->addLayout(commands, 0, 0, 1, 2);
+    top->addLayout(build_commands(), 0, 0, 1, 2);
     top->addWidget(build_registers(), 1, 0);
     top->addWidget(build_flags(), 2, 0);
     top->addWidget(build_vdp(), 1, 1, 2, 1);
     history_ = new CMultiColumnCombo;
-    remember(ID_HISTORY, history_);
+    name_control(history_, ID_HISTORY);
     top->addWidget(history_, 3, 0, 1, 2);
     top->addWidget(build_points(), 4, 0, 1, 2);
     top->addWidget(build_palette(), 5, 0, 1, 2);
     top->addWidget(build_layers(), 6, 0);
     top->addWidget(build_functions(), 6, 1);
 
-    connect(static_cast<QPushButton*>(control(ID_LOAD)), &QPushButton::clicked, this, [this] { logic_->load(); });
-    connect(static_cast<QPushButton*>(control(ID_RESET)), &QPushButton::clicked, this, [this] { logic_->reset(); });
-    connect(run_pause_, &QPushButton::clicked, this, [this] { logic_->run_pause(); });
-    connect(static_cast<QPushButton*>(control(ID_STEP)), &QPushButton::clicked, this, [this] { logic_->step(); });
-    connect(static_cast<QPushButton*>(control(ID_REPORT)), &QPushButton::clicked, this,
-            [this] { logic_->bug_report(); });
-    connect(static_cast<QPushButton*>(control(ID_SHOT)), &QPushButton::clicked, this,
-            [this] { logic_->screen_shot(); });
-
     timer_ = new QTimer(this);
     connect(timer_, &QTimer::timeout, this, [this] { logic_->on_timer(); });
     timer_->start(REFRESH_MS);
     history_->setup(HISTORY_COLUMNS, 0, 0, CMultiColumnCombo::GRID_STYLE);
     logic_->start(core_bridge::callback, start_dir);
-    for (int i = 0; i < 8; ++i)
-        static_cast<QCheckBox*>(control(ID_LAYER + i))->setChecked(true);
+    for (QCheckBox* c : layer_)
+        c->setChecked(true);
     create_viewers();
 }
 
@@ -156,24 +158,30 @@ void CDebuggerDlg::done(int result)
     QDialog::done(result);
 }
 
-QPushButton* CDebuggerDlg::button(const char* text, int id)
+QPushButton* CDebuggerDlg::button(const command_button& c)
 {
-    auto* b = new QPushButton(text);
+    auto* b = new QPushButton(c.text);
     b->setAutoDefault(false);
-    remember(id, b);
+    name_control(b, c.id);
+    connect(b, &QPushButton::clicked, this, [this, command = c.command] { (logic_.get()->*command)(); });
+    *c.button = b;
     return b;
 }
 
-void CDebuggerDlg::remember(int id, QWidget* w)
+QLayout* CDebuggerDlg::build_commands()
 {
-    w->setObjectName(QString::number(id));
-    controls_[id] = w;
-}
-
-QWidget* CDebuggerDlg::control(int id) const
-{
-    auto it = controls_.find(id);
-    return it == controls_.end() ? nullptr : it->second;
+    const command_button commands[] = {
+        {"Load ...", ID_LOAD, &load_, &debugger_logic::load},
+        {"Reset", ID_RESET, &reset_, &debugger_logic::reset},
+        {"Pause", ID_RUN_PAUSE, &run_pause_, &debugger_logic::run_pause},
+        {"Step", ID_STEP, &step_, &debugger_logic::step},
+        {"Make Infor...", ID_REPORT, &report_, &debugger_logic::bug_report},
+        {"Screen Shot", ID_SHOT, &shot_, &debugger_logic::screen_shot},
+    };
+    auto* row = new QHBoxLayout;
+    for (const command_button& c : commands)
+        row->addWidget(button(c));
+    return row;
 }
 
 QWidget* CDebuggerDlg::build_registers()
@@ -182,7 +190,7 @@ QWidget* CDebuggerDlg::build_registers()
     auto* grid = new QGridLayout(box);
     for (int i = 0; i < 16; ++i) {
         auto* label = new click_label([this, i] { logic_->edit_register(i); });
-        remember(i < 8 ? ID_D0 + i : ID_A0 + i - 8, label);
+        name_control(label, i < 8 ? ID_D0 + i : ID_A0 + i - 8);
         registers_[static_cast<size_t>(i)] = label;
         const int col = i < 8 ? 0 : 2;
         grid->addWidget(new QLabel(QString("%1%2:").arg(i < 8 ? 'D' : 'A').arg(i & 7)), i & 7, col);
@@ -198,7 +206,7 @@ QWidget* CDebuggerDlg::build_flags()
     for (int bit = 15; bit >= 0; --bit) {
         auto* c = new QCheckBox(flag_label(bit));
         c->setEnabled(false);
-        remember(bit >= 8 ? ID_FLAG_HIGH + 15 - bit : ID_FLAG_LOW + 7 - bit, c);
+        name_control(c, bit >= 8 ? ID_FLAG_HIGH + 15 - bit : ID_FLAG_LOW + 7 - bit);
         flags_[static_cast<size_t>(bit)] = c;
         row->addWidget(c);
     }
@@ -212,7 +220,7 @@ QWidget* CDebuggerDlg::build_palette()
     grid->setSpacing(1);
     for (int i = 0; i < VANTRIX_PALETTE_ENTRIES; ++i) {
         auto* cell = new CPaletteCell;
-        remember(ID_PALETTE + i, cell);
+        name_control(cell, ID_PALETTE + i);
         palette_[static_cast<size_t>(i)] = cell;
         grid->addWidget(cell, i / 16, i % 16);
     }
@@ -225,26 +233,23 @@ QWidget* CDebuggerDlg::build_points()
     auto* grid = new QGridLayout(box);
     breaks_ = new CMultiColumnCombo;
     watches_ = new CMultiColumnCombo;
-    remember(ID_BREAKS, breaks_);
-    remember(ID_WATCHES, watches_);
+    name_control(breaks_, ID_BREAKS);
+    name_control(watches_, ID_WATCHES);
     grid->addWidget(new QLabel("Break Point:"), 0, 0);
     grid->addWidget(breaks_, 1, 0, 1, 3);
     grid->addWidget(new QLabel("Watch Point:"), 0, 3);
     grid->addWidget(watches_, 1, 3, 1, 3);
-    const std::pair<int, std::function<void()>> commands[] = {
-        {ID_BREAK_APPEND, [this] { logic_->append_break_point(); }},
-        {ID_BREAK_DELETE, [this] { logic_->delete_break_point(); }},
-        {ID_BREAK_EDIT, [this] { logic_->edit_break_point(); }},
-        {ID_WATCH_APPEND, [this] { logic_->append_watch_point(); }},
-        {ID_WATCH_DELETE, [this] { logic_->delete_watch_point(); }},
-        {ID_WATCH_EDIT, [this] { logic_->edit_watch_point(); }},
+    const command_button commands[] = {
+        {"Append...", ID_BREAK_APPEND, &break_append_, &debugger_logic::append_break_point},
+        {"Delete", ID_BREAK_DELETE, &break_delete_, &debugger_logic::delete_break_point},
+        {"Edit...", ID_BREAK_EDIT, &break_edit_, &debugger_logic::edit_break_point},
+        {"Append...", ID_WATCH_APPEND, &watch_append_, &debugger_logic::append_watch_point},
+        {"Delete", ID_WATCH_DELETE, &watch_delete_, &debugger_logic::delete_watch_point},
+        {"Edit...", ID_WATCH_EDIT, &watch_edit_, &debugger_logic::edit_watch_point},
     };
-    const char* texts[] = {"Append...", "Delete", "Edit..."};
-    for (int k = 0; k < 6; ++k) {
-        QPushButton* b = button(texts[k % 3], commands[k].first);
-        connect(b, &QPushButton::clicked, this, commands[k].second);
-        grid->addWidget(b, 2, k);
-    }
+    int column = 0;
+    for (const command_button& c : commands)
+        grid->addWidget(button(c), 2, column++);
     return box;
 }
 
@@ -256,7 +261,7 @@ QWidget* CDebuggerDlg::build_vdp()
         auto* e = new QLineEdit;
         e->setReadOnly(true);
         e->setMaximumWidth(32);
-        remember(ID_VDP + i, e);
+        name_control(e, ID_VDP + i);
         vdp_[static_cast<size_t>(i)] = e;
         grid->addWidget(new QLabel(QString("R%1:").arg(i, 2, 10, QChar('0'))), i % 12, i / 12 * 2);
         grid->addWidget(e, i % 12, i / 12 * 2 + 1);
@@ -268,9 +273,10 @@ QWidget* CDebuggerDlg::build_layers()
 {
     auto* box = new QGroupBox("Layer Ctl:");
     auto* grid = new QGridLayout(box);
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < LAYER_COUNT; ++i) {
         auto* c = new QCheckBox(LAYER_LABELS[i]);
-        remember(ID_LAYER + i, c);
+        name_control(c, ID_LAYER + i);
+        layer_[static_cast<size_t>(i)] = c;
         grid->addWidget(c, i / 4, i % 4);
         connect(c, &QCheckBox::clicked, this, [this, i](bool on) { logic_->set_layer(i, on); });
     }
@@ -281,28 +287,31 @@ QWidget* CDebuggerDlg::build_functions()
 {
     auto* box = new QGroupBox("Debug Function: ");
     auto* row = new QVBoxLayout(box);
-    const char* labels[] = {"RAM List", "FMReg List", "Variable Spy"};
-    for (int k = 0; k < 3; ++k) {
-        auto* c = new QCheckBox(labels[k]);
-        remember(ID_RAM_BOX + k, c);
+    const std::tuple<const char*, int, QCheckBox**> boxes[] = {
+        {"RAM List", ID_RAM_BOX, &ram_box_},
+        {"FMReg List", ID_FM_BOX, &fm_box_},
+        {"Variable Spy", ID_SPY_BOX, &spy_box_},
+    };
+    for (auto [label, id, member] : boxes) {
+        auto* c = new QCheckBox(label);
+        name_control(c, id);
+        *member = c;
         row->addWidget(c);
     }
-    control(ID_RAM_BOX)->setVisible(false);
-    control(ID_SPY_BOX)->setVisible(false);
-    control(ID_SPY_BOX)->setEnabled(false);
+    // Only the FM-register viewer can be opened from the dialog.
+    ram_box_->setVisible(false);
+    spy_box_->setVisible(false);
+    spy_box_->setEnabled(false);
     return box;
 }
 
 void CDebuggerDlg::create_viewers()
 {
-    auto* ram_box = static_cast<QCheckBox*>(control(ID_RAM_BOX));
-    auto* fm_box = static_cast<QCheckBox*>(control(ID_FM_BOX));
-    auto* spy_box = static_cast<QCheckBox*>(control(ID_SPY_BOX));
-    ram_box->setChecked(false);
+    ram_box_->setChecked(false);
     ram_ = new CRamDumpDlg(core_, this);
     fm_ = new CFmRegisterDlg(core_, this);
     spy_ = new CVariableSpyDlg(this);
-    const std::pair<QCheckBox*, QDialog*> pairs[] = {{ram_box, ram_}, {fm_box, fm_}, {spy_box, spy_}};
+    const std::pair<QCheckBox*, QDialog*> pairs[] = {{ram_box_, ram_}, {fm_box_, fm_}, {spy_box_, spy_}};
     for (auto [box, viewer] : pairs) {
         viewer->setVisible(box->isChecked());
         connect(box, &QCheckBox::toggled, viewer, &QWidget::setVisible);
@@ -310,8 +319,8 @@ void CDebuggerDlg::create_viewers()
     ram_->refresh();
     fm_->refresh();
     spy_->refresh();
-    connect(ram_, &CRamDumpDlg::closed, this, [ram_box] { ram_box->setChecked(false); });
-    connect(fm_, &CFmRegisterDlg::closed, this, [fm_box] { fm_box->setChecked(false); });
+    connect(ram_, &CRamDumpDlg::closed, this, [this] { ram_box_->setChecked(false); });
+    connect(fm_, &CFmRegisterDlg::closed, this, [this] { fm_box_->setChecked(false); });
 }
 
 void CDebuggerDlg::contextMenuEvent(QContextMenuEvent* event)
@@ -383,22 +392,19 @@ void CDebuggerDlg::set_run_caption(const std::string& caption)
 
 void CDebuggerDlg::set_rom_controls_enabled(bool on)
 {
-    for (int id : {ID_BREAK_APPEND, ID_WATCH_APPEND, ID_RESET, ID_RUN_PAUSE, ID_STEP, ID_REPORT})
-        control(id)->setEnabled(on);
+    enable_all({break_append_, watch_append_, reset_, run_pause_, step_, report_}, on);
 }
 
 void CDebuggerDlg::set_break_rows(const std::vector<text_row>& rows, bool enabled)
 {
     fill_combo(breaks_, BREAK_COLUMNS, rows);
-    for (int id : {ID_BREAKS, ID_BREAK_DELETE, ID_BREAK_EDIT})
-        control(id)->setEnabled(enabled);
+    enable_all({breaks_, break_delete_, break_edit_}, enabled);
 }
 
 void CDebuggerDlg::set_watch_rows(const std::vector<text_row>& rows, bool enabled)
 {
     fill_combo(watches_, WATCH_COLUMNS, rows);
-    for (int id : {ID_WATCHES, ID_WATCH_DELETE, ID_WATCH_EDIT})
-        control(id)->setEnabled(enabled);
+    enable_all({watches_, watch_delete_, watch_edit_}, enabled);
 }
 
 int CDebuggerDlg::selected_break_row()

@@ -13,6 +13,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QLineEdit;
 class QPushButton;
 class QTimer;
@@ -27,6 +28,7 @@ class CDebuggerDlg : public QDialog, public debugger_view {
     Q_OBJECT
 public:
     static constexpr int REFRESH_MS = 250;
+    static constexpr int LAYER_COUNT = 8;
 
     // start_dir: where "DebugInfo.txt" and the screen shots go.
     CDebuggerDlg(const core_api& core, const std::string& start_dir, locked_runner run_locked = {},
@@ -34,7 +36,13 @@ public:
     ~CDebuggerDlg() override;
 
     debugger_logic& logic() { return *logic_; }
-    QWidget* control(int id) const;
+    // The control of type W whose object name is the control id id, or
+    // null when there is none.
+    template <class W = QWidget>
+    W* control(int id) const
+    {
+        return findChild<W*>(QString::number(id));
+    }
     CFmRegisterDlg* fm_viewer() const { return fm_; }
 
     // debugger_view
@@ -68,6 +76,15 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // A command button and the command of the logic that it runs.
+    struct command_button {
+        const char* text;
+        int id;
+        QPushButton** button;
+        void (debugger_logic::*command)();
+    };
+
+    QLayout* build_commands();
     QWidget* build_registers();
     QWidget* build_flags();
     QWidget* build_palette();
@@ -75,15 +92,13 @@ private:
     QWidget* build_vdp();
     QWidget* build_layers();
     QWidget* build_functions();
-    QPushButton* button(const char* text, int id);
-    void remember(int id, QWidget* w);
+    QPushButton* button(const command_button& c);
     void fill_combo(CMultiColumnCombo* combo, int columns, const std::vector<text_row>& rows);
     void create_viewers();
 
     const core_api& core_;
     std::unique_ptr<core_bridge> bridge_;
     std::unique_ptr<debugger_logic> logic_;
-    std::map<int, QWidget*> controls_;
     std::array<QLabel*, 16> registers_{};
     std::array<QCheckBox*, 16> flags_{};
     std::array<CPaletteCell*, VANTRIX_PALETTE_ENTRIES> palette_{};
@@ -91,7 +106,22 @@ private:
     CMultiColumnCombo* history_ = nullptr;
     CMultiColumnCombo* breaks_ = nullptr;
     CMultiColumnCombo* watches_ = nullptr;
+    QPushButton* load_ = nullptr;
+    QPushButton* reset_ = nullptr;
     QPushButton* run_pause_ = nullptr;
+    QPushButton* step_ = nullptr;
+    QPushButton* report_ = nullptr;
+    QPushButton* shot_ = nullptr;
+    QPushButton* break_append_ = nullptr;
+    QPushButton* break_delete_ = nullptr;
+    QPushButton* break_edit_ = nullptr;
+    QPushButton* watch_append_ = nullptr;
+    QPushButton* watch_delete_ = nullptr;
+    QPushButton* watch_edit_ = nullptr;
+    std::array<QCheckBox*, LAYER_COUNT> layer_{};
+    QCheckBox* ram_box_ = nullptr;
+    QCheckBox* fm_box_ = nullptr;
+    QCheckBox* spy_box_ = nullptr;
     CFmRegisterDlg* fm_ = nullptr;
     CRamDumpDlg* ram_ = nullptr;
     CVariableSpyDlg* spy_ = nullptr;

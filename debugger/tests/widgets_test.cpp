@@ -7,7 +7,9 @@
 #include "viewers.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTemporaryDir>
@@ -115,17 +117,54 @@ private slots:
         debug_callback_fn callback = fake().callback;
         int32_t answer = 0;
         std::thread core([&] { answer = callback(DEBUG_CODE_PAUSED, 0); });
-        QTRY_COMPARE(static_cast<QLabel*>(dialog.control(1008))->text(), QString("0000BEEF"));
+        QTRY_COMPARE(dialog.control<QLabel>(1008)->text(), QString("0000BEEF"));
         core.join();
         QCOMPARE(answer, 1);
-        QCOMPARE(static_cast<QPushButton*>(dialog.control(1002))->text(), QString("Pause"));
+        QCOMPARE(dialog.control<QPushButton>(1002)->text(), QString("Pause"));
 
-        static_cast<QCheckBox*>(dialog.control(1139))->click();  // "High Spr"
+        dialog.control<QCheckBox>(1139)->click();  // "High Spr"
         QCOMPARE(fake().layer_mask, 0x7Fu);
-        static_cast<QCheckBox*>(dialog.control(1139))->click();
+        dialog.control<QCheckBox>(1139)->click();
         QCOMPARE(fake().layer_mask, 0xFFu);
         dialog.done(0);
         QCOMPARE(fake_calls("DestroyKESTROM"), 1);
+    }
+
+    // Reports and tests name the controls by their ids; each button runs
+    // its own command.
+    void controls_carry_their_ids_and_run_their_commands()
+    {
+        QTemporaryDir dir;
+        CDebuggerDlg dialog(fake_core(), dir.path().toStdString());
+        const std::pair<int, const char*> captions[] = {
+            {1000, "Load ..."},   {1001, "Reset"},     {1101, "Step"},         {1174, "Make Infor..."},
+            {1270, "Screen Shot"}, {1103, "Append..."}, {1104, "Delete"},      {1105, "Edit..."},
+            {1182, "Append..."},  {1184, "Delete"},    {1185, "Edit..."},      {1019, "T"},
+            {1021, "S"},          {1035, "C"},         {1132, "Low B"},        {1139, "High Spr"},
+            {1200, "RAM List"},   {1201, "FMReg List"}, {1202, "Variable Spy"},
+        };
+        for (auto [id, caption] : captions) {
+            auto* button = dialog.control<QAbstractButton>(id);
+            QVERIFY2(button, qPrintable(QString::number(id)));
+            QCOMPARE(button->text(), QString(caption));
+        }
+        QVERIFY(dialog.control<QLabel>(1018));  // A7
+        QVERIFY(dialog.control<CPaletteCell>(1099));
+        QVERIFY(dialog.control<QLineEdit>(1131));  // R23
+        QVERIFY(dialog.control<CMultiColumnCombo>(1180));
+
+        QFile rom(dir.filePath("rom.bin"));
+        QVERIFY(rom.open(QIODevice::WriteOnly) && rom.write(QByteArray(0x200, 0)) == 0x200);
+        rom.close();
+        dialog.logic().load_file(rom.fileName().toStdString());
+        const std::pair<int, const char*> commands[] = {
+            {1001, "ResetKESTROM"}, {1002, "RunKESTROM"}, {1101, "SetSingleStep"}, {1270, "GetScreenShot"}};
+        for (auto [id, call] : commands) {
+            const int before = fake_calls(call);
+            dialog.control<QPushButton>(id)->click();
+            QCOMPARE(fake_calls(call), before + 1);
+        }
+        dialog.done(0);
     }
 
     void closing_the_fm_viewer_clears_its_box()
@@ -133,7 +172,7 @@ private slots:
         QTemporaryDir dir;
         CDebuggerDlg dialog(fake_core(), dir.path().toStdString());
         dialog.show();
-        auto* box = static_cast<QCheckBox*>(dialog.control(1201));
+        auto* box = dialog.control<QCheckBox>(1201);
         box->click();
         QVERIFY(dialog.fm_viewer()->isVisible());
         dialog.fm_viewer()->close();
