@@ -253,14 +253,24 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     uint8_t* const past = first + CELL * run.count;
     std::memset(past, CODE_UNDRAWN, static_cast<size_t>(c->code + LINE_CODES - past));
     // Plane B's memo holds each name's finished word; a run of one name
-    // (a background's common case) takes the word of the cell before.
+    // (a background's common case) takes the word of the cell before, four
+    // cells a step once the name repeats.
     uint32_t last = NO_NAME;
     uint64_t word = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t* names = parts[k].names;
-        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
+        uint8_t* const end = parts[k].end;
+        for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
             const uint32_t stored = stored_name(names);
-            if (stored != last) {
+            if (stored == last) {
+                if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
+                    for (int32_t i = 0; i < RUN_STEP; ++i)
+                        store_word(at + i * CELL, word);
+                    at += (RUN_STEP - 1) * CELL;
+                    names += (RUN_STEP - 1) * 2;
+                    continue;
+                }
+            } else {
                 last = stored;
                 const uint32_t slot = slot_of(stored);
                 if (memo.name[slot] != stored) {
@@ -295,30 +305,28 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     clear_memo(&memo);
     stretch parts[STRETCHES_MAX];
     const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
-    // A run of one name takes the codes of the cell before, as plane B's.
-    // run4 is `last` four times over; it serves once `last` holds a name.
+    // A run of one name takes the codes of the cell before, as plane B's;
+    // once a name repeats, the run is walked four cells a step. Names that
+    // change from cell to cell never pay for the four-cell test.
     uint32_t last = NO_NAME;
-    uint64_t run4 = 0;
     uint64_t codes = 0, keep = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t* names = parts[k].names;
         uint8_t* const end = parts[k].end;
         for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
-            if (end - at >= RUN_STEP * CELL && four_names(names) == run4 && last != NO_NAME) {
+            const uint32_t stored = stored_name(names);
+            if (stored != last) {
+                last = stored;
+                const uint32_t slot = recall(&memo, t, stored, &marks);
+                codes = memo.codes[slot];
+                keep = memo.keep[slot];
+            } else if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
                 if (keep)
                     for (int32_t i = 0; i < RUN_STEP; ++i)
                         lay_codes<Marks>(at + i * CELL, codes, keep);
                 at += (RUN_STEP - 1) * CELL;
                 names += (RUN_STEP - 1) * 2;
                 continue;
-            }
-            const uint32_t stored = stored_name(names);
-            if (stored != last) {
-                last = stored;
-                run4 = stored * EACH_NAME;
-                const uint32_t slot = recall(&memo, t, stored, &marks);
-                codes = memo.codes[slot];
-                keep = memo.keep[slot];
             }
             if (keep)
                 lay_codes<Marks>(at, codes, keep);
