@@ -379,11 +379,28 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
 
+// A cell whose codes repeat those of the cell before (a plain background,
+// a run of one tile) takes that cell's pixels instead of converting them.
+template <uint32_t B>
+[[gnu::always_inline]] inline bool repeats(const uint8_t* code, uint8_t* out, uint64_t* previous)
+{
+    const uint64_t codes = load_word(code);
+    if (codes == *previous) {
+        std::memcpy(out, out - CELL * B, CELL * B);
+        return true;
+    }
+    *previous = codes;
+    return false;
+}
+
 // The picture's cells: every pixel, eight at a time.
 template <uint32_t B>
 void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, int32_t cells)
 {
+    uint64_t previous = ~load_word(code);  // never the first cell's
     for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
+        if (repeats<B>(code, out, &previous))
+            continue;
 #pragma GCC unroll 8
         for (uint32_t i = 0; i < CELL; ++i)
             store_pixel<B>(out + i * B, colours[code[i]]);
@@ -393,14 +410,17 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
 // 32-bit pixels two at a time, from the pairs.
 void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
 {
-    // One walk over the line's pairs, two cells a turn of the unrolled loop
-    // (a picture is a whole number of pairs of cells, 32 or 40).
-    const int32_t pixels = cells * CELL;
-#pragma GCC unroll 8
-    for (int32_t i = 0; i < pixels; i += 2) {
-        uint16_t pair;
-        std::memcpy(&pair, code + i, sizeof pair);
-        std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
+    constexpr uint32_t B = 4;
+    uint64_t previous = ~load_word(code);
+    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
+        if (repeats<B>(code, out, &previous))
+            continue;
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < CELL; i += 2) {
+            uint16_t pair;
+            std::memcpy(&pair, code + i, sizeof pair);
+            std::memcpy(out + i * B, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
+        }
     }
 }
 
