@@ -187,9 +187,14 @@ template <bool DoubleTiles>
         const uint32_t name = name_of(stored);
         const uint64_t pixels = cell_pixels(t, name);
         m->name[slot] = stored;
+        if (pixels == 0) {  // a clear row (common): nothing shows, and no mark
+            m->codes[slot] = 0;
+            m->keep[slot] = 0;
+            return slot;
+        }
         m->codes[slot] = pixels | name_bits(name);
         m->keep[slot] = opaque(pixels);
-        *marks |= (name & NAME_PRIORITY) && pixels;
+        *marks |= (name & NAME_PRIORITY) != 0;
     }
     return slot;
 }
@@ -276,10 +281,14 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
                 if (memo.name[slot] != stored) {
                     const uint32_t name = name_of(stored);
                     const uint64_t pixels = cell_pixels(t, name);
-                    const uint64_t shown = opaque(pixels);
                     memo.name[slot] = stored;
-                    memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
-                    marks |= (name & NAME_PRIORITY) && pixels;
+                    if (pixels == 0) {  // a clear row: all backdrop
+                        memo.codes[slot] = backdrop;
+                    } else {
+                        const uint64_t shown = opaque(pixels);
+                        memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+                        marks |= (name & NAME_PRIORITY) != 0;
+                    }
                 }
                 word = memo.codes[slot];
             }
