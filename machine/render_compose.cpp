@@ -416,20 +416,38 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
     }
 }
 
-// 32-bit pixels two at a time, from the pairs.
+// 32-bit pixels two at a time, from the pairs: `Cells` cells.
+template <int32_t Cells>
+[[gnu::always_inline]] inline void convert_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs)
+{
+#pragma GCC unroll 8
+    for (int32_t i = 0; i < Cells * CELL; i += 2) {
+        uint16_t pair;
+        std::memcpy(&pair, code + i, sizeof pair);
+        std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
+    }
+}
+
 void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
 {
     constexpr uint32_t B = 4;
-    uint64_t previous = ~load_word(code);
-    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
-        if (repeats<B>(code, out, &previous))
+    // Cells that do not repeat are converted two at a time, so that only
+    // one test is paid per two cells; a run of repeated cells is copied
+    // cell by cell.
+    uint64_t previous = ~load_word(code);  // never the first cell's
+    int32_t k = 0;
+    while (k < cells) {
+        if (repeats<B>(code, out, &previous)) {
+            code += CELL, out += CELL * B, k += 1;
             continue;
-#pragma GCC unroll 4
-        for (int32_t i = 0; i < CELL; i += 2) {
-            uint16_t pair;
-            std::memcpy(&pair, code + i, sizeof pair);
-            std::memcpy(out + i * B, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
         }
+        if (k + 1 == cells) {
+            convert_paired<1>(code, out, pairs);
+            return;
+        }
+        convert_paired<2>(code, out, pairs);
+        previous = load_word(code + CELL);
+        code += 2 * CELL, out += 2 * CELL * B, k += 2;
     }
 }
 
