@@ -187,9 +187,14 @@ template <bool DoubleTiles>
         const uint32_t name = name_of(stored);
         const uint64_t pixels = cell_pixels(t, name);
         m->name[slot] = stored;
+        if (pixels == 0) {  // a clear row (common): nothing shows, and no mark
+            m->codes[slot] = 0;
+            m->keep[slot] = 0;
+            return slot;
+        }
         m->codes[slot] = pixels | name_bits(name);
         m->keep[slot] = opaque(pixels);
-        *marks |= (name & NAME_PRIORITY) && pixels;
+        *marks |= (name & NAME_PRIORITY) != 0;
     }
     return slot;
 }
@@ -253,23 +258,37 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     uint8_t* const past = first + CELL * run.count;
     std::memset(past, CODE_UNDRAWN, static_cast<size_t>(c->code + LINE_CODES - past));
     // Plane B's memo holds each name's finished word; a run of one name
-    // (a background's common case) takes the word of the cell before.
+    // (a background's common case) takes the word of the cell before, four
+    // cells a step once the name repeats.
     uint32_t last = NO_NAME;
     uint64_t word = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t* names = parts[k].names;
-        for (uint8_t* at = parts[k].at; at != parts[k].end; at += CELL, names += 2) {
+        uint8_t* const end = parts[k].end;
+        for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
             const uint32_t stored = stored_name(names);
-            if (stored != last) {
+            if (stored == last) {
+                if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
+                    for (int32_t i = 0; i < RUN_STEP; ++i)
+                        store_word(at + i * CELL, word);
+                    at += (RUN_STEP - 1) * CELL;
+                    names += (RUN_STEP - 1) * 2;
+                    continue;
+                }
+            } else {
                 last = stored;
                 const uint32_t slot = slot_of(stored);
                 if (memo.name[slot] != stored) {
                     const uint32_t name = name_of(stored);
                     const uint64_t pixels = cell_pixels(t, name);
-                    const uint64_t shown = opaque(pixels);
                     memo.name[slot] = stored;
-                    memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
-                    marks |= (name & NAME_PRIORITY) && pixels;
+                    if (pixels == 0) {  // a clear row: all backdrop
+                        memo.codes[slot] = backdrop;
+                    } else {
+                        const uint64_t shown = opaque(pixels);
+                        memo.codes[slot] = ((pixels | name_bits(name)) & shown) | (backdrop & ~shown);
+                        marks |= (name & NAME_PRIORITY) != 0;
+                    }
                 }
                 word = memo.codes[slot];
             }
@@ -295,30 +314,28 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
     clear_memo(&memo);
     stretch parts[STRETCHES_MAX];
     const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
-    // A run of one name takes the codes of the cell before, as plane B's.
-    // run4 is `last` four times over; it serves once `last` holds a name.
+    // A run of one name takes the codes of the cell before, as plane B's;
+    // once a name repeats, the run is walked four cells a step. Names that
+    // change from cell to cell never pay for the four-cell test.
     uint32_t last = NO_NAME;
-    uint64_t run4 = 0;
     uint64_t codes = 0, keep = 0;
     for (int32_t k = 0; k < n; ++k) {
         const uint8_t* names = parts[k].names;
         uint8_t* const end = parts[k].end;
         for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
-            if (end - at >= RUN_STEP * CELL && four_names(names) == run4 && last != NO_NAME) {
+            const uint32_t stored = stored_name(names);
+            if (stored != last) {
+                last = stored;
+                const uint32_t slot = recall(&memo, t, stored, &marks);
+                codes = memo.codes[slot];
+                keep = memo.keep[slot];
+            } else if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
                 if (keep)
                     for (int32_t i = 0; i < RUN_STEP; ++i)
                         lay_codes<Marks>(at + i * CELL, codes, keep);
                 at += (RUN_STEP - 1) * CELL;
                 names += (RUN_STEP - 1) * 2;
                 continue;
-            }
-            const uint32_t stored = stored_name(names);
-            if (stored != last) {
-                last = stored;
-                run4 = stored * EACH_NAME;
-                const uint32_t slot = recall(&memo, t, stored, &marks);
-                codes = memo.codes[slot];
-                keep = memo.keep[slot];
             }
             if (keep)
                 lay_codes<Marks>(at, codes, keep);
@@ -371,28 +388,66 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
 
+// A cell whose codes repeat those of the cell before (a plain background,
+// a run of one tile) takes that cell's pixels instead of converting them.
+template <uint32_t B>
+[[gnu::always_inline]] inline bool repeats(const uint8_t* code, uint8_t* out, uint64_t* previous)
+{
+    const uint64_t codes = load_word(code);
+    if (codes == *previous) {
+        std::memcpy(out, out - CELL * B, CELL * B);
+        return true;
+    }
+    *previous = codes;
+    return false;
+}
+
 // The picture's cells: every pixel, eight at a time.
 template <uint32_t B>
 void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, int32_t cells)
 {
+    uint64_t previous = ~load_word(code);  // never the first cell's
     for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
+        if (repeats<B>(code, out, &previous))
+            continue;
 #pragma GCC unroll 8
         for (uint32_t i = 0; i < CELL; ++i)
             store_pixel<B>(out + i * B, colours[code[i]]);
     }
 }
 
-// 32-bit pixels two at a time, from the pairs.
-void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
+// 32-bit pixels two at a time, from the pairs: `Cells` cells.
+template <int32_t Cells>
+[[gnu::always_inline]] inline void convert_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs)
 {
-    // One walk over the line's pairs, two cells a turn of the unrolled loop
-    // (a picture is a whole number of pairs of cells, 32 or 40).
-    const int32_t pixels = cells * CELL;
 #pragma GCC unroll 8
-    for (int32_t i = 0; i < pixels; i += 2) {
+    for (int32_t i = 0; i < Cells * CELL; i += 2) {
         uint16_t pair;
         std::memcpy(&pair, code + i, sizeof pair);
         std::memcpy(out + i * 4, &pairs[pair & CODE_PAIR_MASK], sizeof *pairs);
+    }
+}
+
+void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs, int32_t cells)
+{
+    constexpr uint32_t B = 4;
+    // Cells that do not repeat are converted two at a time, so that only
+    // one test is paid per two cells; a run of repeated cells is copied
+    // cell by cell.
+    uint64_t previous = ~load_word(code);  // never the first cell's
+    int32_t k = 0;
+    while (k < cells) {
+        if (repeats<B>(code, out, &previous)) {
+            code += CELL, out += CELL * B, k += 1;
+            continue;
+        }
+        if (k + 1 == cells) {
+            convert_paired<1>(code, out, pairs);
+            return;
+        }
+        convert_paired<2>(code, out, pairs);
+        previous = load_word(code + CELL);
+        code += 2 * CELL, out += 2 * CELL * B, k += 2;
     }
 }
 

@@ -53,6 +53,13 @@ void advance(vdp_state* v) { v->access_address += v->regs[VDP_REG_AUTO_INCREMENT
 // pair starting at that odd byte.
 void put_word(vdp_state* v, uint16_t word)
 {
+    if (v->access_code == VDP_VRAM_WRITE) {  // by far the most common: straight in
+        const uint32_t a = v->access_address;
+        v->vram[a & VRAM_MASK] = static_cast<uint8_t>(word >> 8);
+        v->vram[(a + 1) & VRAM_MASK] = static_cast<uint8_t>(word);
+        advance(v);
+        return;
+    }
     const target t = write_target(v);
     if (t.memory) {
         const uint32_t a = v->access_address;

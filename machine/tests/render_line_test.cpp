@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <string>
 #include <vector>
 
@@ -398,6 +397,30 @@ TEST_P(render_line, ColoursHoldWhileOnePaletteServesManyLines)
             ASSERT_EQ(s.pixel(x, 0), first[size_t(x)] == changed ? 0u : held[size_t(x)]) << "x " << x << " line " << n;
     }
     EXPECT_TRUE(s.guards_intact());
+}
+
+TEST_P(render_line, RepeatedCellsShowWhatTheirOwnNamesDraw)
+{
+    // A row of one name with a few cells of another: runs of equal cells
+    // are copied from the cell before, the rest converted, and a run may
+    // end on any cell, the last included. Drawn many times, so that the
+    // 32-bit colour pairs serve too.
+    s.solid_tile(1, 1);
+    s.solid_tile(2, 2);
+    const std::vector<uint32_t> others[] = {{}, {39}, {0}, {1, 2}, {38}, {20, 21, 22}, {0, 2, 4, 39}};
+    for (const auto& cells : others) {
+        for (uint32_t c = 0; c < PLANE_W; ++c)
+            s.name(B, PLANE_W, c, 0, 0x0001);
+        for (uint32_t c : cells)
+            s.name(B, PLANE_W, c, 0, 0x0002);
+        for (int n = 0; n < 40; ++n) {
+            s.draw_line(0);
+            for (int x = 0; x < 320; ++x) {
+                const bool other = std::find(cells.begin(), cells.end(), uint32_t(x / 8)) != cells.end();
+                ASSERT_EQ(s.entry_at(x, 0), other ? 2 : 1) << "x " << x << " draw " << n;
+            }
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, render_line, testing::Values(15u, 16u, 32u),
