@@ -78,8 +78,8 @@ class SrecordReader : public testing::TestWithParam<reader_case> {};
 TEST_P(SrecordReader, PlacesBytesAndWarns)
 {
     const reader_case& c = GetParam();
-    scratch_dir dir;
-    std::string path = dir.path("in.abs");
+    fileio_test::scratch_dir dir;
+    std::string path = dir / "in.abs";
     write_file(path, c.text);
     rom_image image;
     std::ostringstream warnings;
@@ -114,10 +114,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SrecordReader, testing::ValuesIn(reader_cases())
 
 TEST(SrecordReader, MissingFileGivesNothing)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     rom_image image;
     std::ostringstream warnings;
-    EXPECT_EQ(read_srecord_image(dir.path("absent.abs"), image, warnings), 0);
+    EXPECT_EQ(read_srecord_image(dir / "absent.abs", image, warnings), 0);
 }
 
 }  // namespace

@@ -56,15 +56,8 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 
 class GymRender : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("gym_render_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    fileio_test::scratch_dir scratch;
+    fs::path dir = scratch.path();
 };
 
 } // namespace
