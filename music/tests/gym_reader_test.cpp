@@ -120,10 +120,11 @@ TEST_F(GymReader, PathListedTwiceIsNotAddedAgain) {
 }
 
 TEST_F(GymReader, HeaderedAndPlainFilesDecodeAlike) {
-  // The plain file's first 64 bytes are frame ends that must not count.
+  // The plain file's first 64 bytes are frame ends that must not count, nor
+  // must a PSG data byte that reads as a frame end.
   const uint8_t tl[4] = {10, 20, 27, 77};
   const GymBuilder log =
-      GymBuilder().Voice(0, kAlg4, tl).Pitch(0, 4, 0x2AB).Key(0, 0xF).Frame(2).Psg(0x9F).Frame();
+      GymBuilder().Voice(0, kAlg4, tl).Pitch(0, 4, 0x2AB).Key(0, 0xF).Frame(2).Psg(0x9F).Psg(0x00).Frame();
   const auto plain = Decode(log.Plain(0x00));
   const uint32_t plain_frames = gym.GetFrameCount();
   CGYMDocument headed_gym;

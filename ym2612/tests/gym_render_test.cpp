@@ -69,6 +69,7 @@ TEST(GymParse, AcceptsLogsWithAndWithoutHeader)
         {{}, 0, 0},
         {{0x00, 0x01, 0x28, 0xF0, 0x02, 0x30, 0x01, 0x03, 0x9F, 0x00}, 5, 2},
         {with_header({0x00, 0x00, 0x03, 0x80}), 3, 2},
+        {{0x03, 0x00, 0x00}, 2, 1},   // the PSG's data byte is no frame end
     };
     for (const row& r : rows) {
         gym_log log;
