@@ -113,7 +113,7 @@ TEST(RenderProgram, DamagedFileOrBadArgumentsFail) {
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.wav"));
 
   fileio_test::write_bytes(dir / "tune.mid", kMidiFile);
-  const RunResult same = RunTool({CADENZO_RENDER, dir / "tune.mid", dir.path() + "/" + "./tune.mid"}, dir);
+  const RunResult same = RunTool({CADENZO_RENDER, dir / "tune.mid", dir / "./tune.mid"}, dir);
   EXPECT_EQ(same.exit_status, 1);
   EXPECT_EQ(fileio_test::read_bytes(dir / "tune.mid"), kMidiFile) << "the music file is never overwritten";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
