@@ -51,7 +51,7 @@ add_executable(exports_tests
   tests/exports_state_test.cpp
   tests/exports_reentry_test.cpp)
 target_include_directories(exports_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(exports_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(exports_tests PRIVATE fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_tests vantrix exports_program)
 get_target_property(EXPORTS_PROGRAM_BIN exports_program M68K_BIN)
 target_compile_definitions(exports_tests PRIVATE
@@ -63,7 +63,7 @@ gtest_discover_tests(exports_tests PROPERTIES LABELS threads)
 
 add_executable(exports_thread_tests tests/exports_fixture.cpp tests/exports_thread_test.cpp)
 target_include_directories(exports_thread_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(exports_thread_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(exports_thread_tests PRIVATE fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_thread_tests vantrix exports_program)
 target_compile_definitions(exports_thread_tests PRIVATE
   VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"

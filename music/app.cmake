@@ -36,11 +36,10 @@ add_executable(music_app_logic_tests
   tests/app_logic_test.cpp
   tests/app_meter_test.cpp
   tests/test_support.cpp
-  tests/scratch_dir.cpp
   tests/preview_test_support.cpp
   tests/output_test_support.cpp
 )
-target_link_libraries(music_app_logic_tests PRIVATE cadenzo_app_logic music_toolchain music_data_gen
+target_link_libraries(music_app_logic_tests PRIVATE cadenzo_app_logic music_toolchain music_data_gen fileio_test_support
                       GTest::gtest_main)
 target_compile_definitions(music_app_logic_tests PRIVATE MUSIC_DATA_DIR="${MUSIC_DATA_DIR}")
 add_dependencies(music_app_logic_tests music_data)
@@ -51,9 +50,8 @@ add_executable(music_app_widget_tests
   tests/app_widget_test.cpp
   tests/app_device_test.cpp
   tests/test_support.cpp
-  tests/scratch_dir.cpp
 )
-target_link_libraries(music_app_widget_tests PRIVATE cadenzo_app_qt music_data_gen Qt6::Test
+target_link_libraries(music_app_widget_tests PRIVATE cadenzo_app_qt music_data_gen fileio_test_support Qt6::Test
                       GTest::gtest)
 target_compile_definitions(music_app_widget_tests PRIVATE MUSIC_DATA_DIR="${MUSIC_DATA_DIR}")
 add_dependencies(music_app_widget_tests music_data)

@@ -17,7 +17,6 @@ target_link_libraries(music_converters PUBLIC music_core)
 
 add_executable(music_converters_tests
   tests/midi_test_files.cpp
-  tests/scratch_dir.cpp
   tests/midi_reader_test.cpp
   tests/midi_damaged_test.cpp
   tests/midi_convert_test.cpp
@@ -26,5 +25,5 @@ add_executable(music_converters_tests
   tests/gym_convert_test.cpp
   tests/converters_pipeline_test.cpp
 )
-target_link_libraries(music_converters_tests PRIVATE music_converters GTest::gtest_main)
+target_link_libraries(music_converters_tests PRIVATE music_converters fileio_test_support GTest::gtest_main)
 gtest_discover_tests(music_converters_tests)

@@ -47,7 +47,6 @@ add_executable(music_output_tests
   tests/midi_test_files.cpp
   tests/default_levels_test.cpp
   tests/test_support.cpp
-  tests/scratch_dir.cpp
 )
 target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
                       tone_pitch fileio_test_support GTest::gtest_main)

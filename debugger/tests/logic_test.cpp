@@ -3,6 +3,7 @@
 #include "debugger_logic.h"
 #include "fake_core.h"
 #include "fake_view.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -25,25 +26,17 @@ std::string read_file(const fs::path& p)
 }
 
 struct logic_test : ::testing::Test {
-    fs::path dir;
+    fileio_test::scratch_dir scratch;
+    fs::path dir = scratch.path();
     fake_view view;
     std::unique_ptr<debugger_logic> logic;
 
     void SetUp() override
     {
         fake_reset();
-        dir = fs::temp_directory_path() /
-              ("sondrel_logic_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
         logic = std::make_unique<debugger_logic>(fake_core(), view, nullptr);
     }
-    void TearDown() override
-    {
-        logic->stop();
-        fs::remove_all(dir);
-    }
+    void TearDown() override { logic->stop(); }
     void start() { logic->start(no_callback, dir.string()); }
     std::string write_rom(const std::string& name, size_t size)
     {
@@ -289,6 +282,7 @@ TEST(logic_locked_calls, timer_reads_nothing_while_a_locked_call_runs)
 {
     fake_reset();
     fake_view view;
+    fileio_test::scratch_dir dir;
     std::unique_ptr<debugger_logic> logic;
     int reads_inside = -1;
     logic = std::make_unique<debugger_logic>(fake_core(), view, [&](const std::function<void()>& call) {
@@ -297,7 +291,7 @@ TEST(logic_locked_calls, timer_reads_nothing_while_a_locked_call_runs)
         reads_inside = fake_calls("GetCPURegister") - before;
         call();
     });
-    logic->start(no_callback, std::filesystem::temp_directory_path().string());
+    logic->start(no_callback, dir.path());
     fake().halted = 0;
     logic->reset();
     EXPECT_EQ(reads_inside, 0);

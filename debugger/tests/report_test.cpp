@@ -1,6 +1,7 @@
 // The bug report's and the debug log's texts and the safe file writing.
 #include "debug_files.h"
 #include "report_text.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -66,9 +67,8 @@ TEST(debug_log_text, rom_loads_and_statistics)
 
 TEST(debug_files, safe_write_stores_crlf_and_replaces_only_when_done)
 {
-    const fs::path dir = fs::temp_directory_path() / "sondrel_report_test";
-    fs::remove_all(dir);
-    fs::create_directories(dir);
+    const fileio_test::scratch_dir scratch;
+    const fs::path dir = scratch.path();
     const fs::path file = dir / "r.rep";
     std::ofstream(file) << "old";
     ASSERT_EQ(write_text_file_safely(file.string(), "a\nb\n"), 1);
@@ -84,7 +84,6 @@ TEST(debug_files, safe_write_stores_crlf_and_replaces_only_when_done)
     log.open((dir / "none" / "DebugInfo.txt").string());
     EXPECT_FALSE(log.is_open());
     log.write("ignored\n");  // a log that could not be created is not written
-    fs::remove_all(dir);
 }
 
 }  // namespace

@@ -2,25 +2,13 @@
 // own, for the tests of each program's command line.
 #pragma once
 
+#include "scratch_dir.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace fileio_test {
-
-// A folder unique to the test and the process, removed with its contents.
-class scratch_dir {
-public:
-    scratch_dir();
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    const std::string& path() const { return path_; }
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
 
 struct bad_input {
     const char* kind;
@@ -34,8 +22,6 @@ struct bad_input {
 std::vector<bad_input> make_bad_inputs(const scratch_dir& dir, uint64_t oversize_bytes,
                                        const std::string& suffix = "");
 
-void write_bytes(const std::string& path, const std::vector<uint8_t>& bytes);
-std::vector<uint8_t> read_bytes(const std::string& path);
 // A program's exit status and all it printed, run through the shell with a
 // time limit so that a program that waits on a FIFO fails the test (status
 // 124) instead of stalling it.
@@ -47,8 +33,5 @@ program_run run_program(const std::string& command_line);
 
 // Quotes a path for the shell.
 std::string quoted(const std::string& path);
-
-// The names in a folder, sorted.
-std::vector<std::string> list_dir(const std::string& path);
 
 }  // namespace fileio_test

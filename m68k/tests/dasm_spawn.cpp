@@ -1,4 +1,5 @@
 #include "dasm_spawn.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,10 @@ std::string read_file(const std::string &path)
 
 std::string dasm_temp_path(const std::string &name)
 {
-    return testing::TempDir() + "dasm_" + std::to_string(getpid()) + "_" + name;
+    // One folder for the process, made by its first test: ctest runs each
+    // test in a process of its own.
+    static const fileio_test::scratch_dir dir;
+    return dir / name;
 }
 
 dasm_run_result dasm_run(const std::vector<std::string> &arguments)

@@ -12,5 +12,5 @@ struct dasm_run_result {
 
 dasm_run_result dasm_run(const std::vector<std::string> &arguments);
 
-// A fresh path in the test's temporary directory.
+// A path in a scratch folder of the running test's own.
 std::string dasm_temp_path(const std::string &name);

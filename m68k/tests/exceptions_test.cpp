@@ -97,10 +97,12 @@ protected:
 TEST_F(InterruptProgram, TheMaskDecidesAndARefusedInterruptIsLost)
 {
     const uint32_t main = test_program_symbol(MAIN);
-    for (uint32_t mask : {7u, 6u}) {
-        m68k_set_sr(0x2000 | (mask << 8));
-        raise(6);
-        EXPECT_EQ(m68k_state.pc, main);
+    // Refused: a level below the mask, and a level equal to it.
+    const struct { uint32_t mask, level; } refused[] = {{7, 6}, {6, 6}, {3, 3}};
+    for (const auto& r : refused) {
+        m68k_set_sr(0x2000 | (r.mask << 8));
+        raise(r.level);
+        EXPECT_EQ(m68k_state.pc, main) << "level " << r.level << " under mask " << r.mask;
     }
     // Lowering the mask does not deliver what was refused.
     m68k_set_sr(0x2000);

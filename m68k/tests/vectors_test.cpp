@@ -278,11 +278,11 @@ TEST(Vectors, DamagedFilesAreRefused)
     // A file cut inside a record.
     std::ifstream in(path, std::ios::binary);
     std::vector<char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string cut = ::testing::TempDir() + "/m68k_cut_vectors.bin";
+    const fileio_test::scratch_dir dir;
+    const std::string cut = dir / "cut.bin";
     std::ofstream(cut, std::ios::binary).write(data.data(), 1000);
     EXPECT_FALSE(read_vector_file(cut, vectors, error));
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
-    std::remove(cut.c_str());
 }
 
 // The program refuses, unread, what is no regular file or too large to be a

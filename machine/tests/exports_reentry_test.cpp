@@ -2,6 +2,7 @@
 // that holds the frame lock: each completes and does what it does from any
 // other thread (a load or a reset once the report's frame has ended).
 #include "exports_fixture.h"
+#include "scratch_dir.h"
 
 #include <atomic>
 #include <cstdio>
@@ -18,11 +19,6 @@ constexpr char RELOADED_NAME[] = "RELOADED TEST";
 constexpr int32_t NAME_BYTES = 12;  // even: the cartridge reads whole words
 constexpr off_t SCREEN_SHOT_SIZE = 54 + 320 * 224 * 3;
 
-std::string file_name(const char* what)
-{
-    return testing::TempDir() + std::to_string(getpid()) + "_vantrix_reentry_" + what;
-}
-
 struct reentry_case {
     const char* name;
     std::function<void()> before;             // while halted, before the step
@@ -34,7 +30,8 @@ struct reentry_case {
 TEST_F(exports_reentry, lock_taking_exports_complete_inside_the_callback)
 {
     const vantrix_api& c = core;
-    const std::string shot = file_name("shot.bmp");
+    const fileio_test::scratch_dir dir;
+    const std::string shot = dir / "shot.bmp";
     std::vector<uint8_t> reloaded = program_image();
     ASSERT_GT(reloaded.size(), HEADER_NAME + sizeof RELOADED_NAME);
     std::copy(std::begin(RELOADED_NAME), std::end(RELOADED_NAME) - 1, reloaded.begin() + HEADER_NAME);
@@ -105,7 +102,6 @@ TEST_F(exports_reentry, lock_taking_exports_complete_inside_the_callback)
         core.DeleteWatchPoint(PROGRAM_WRITTEN);
         core.DeleteWatchPoint(PROGRAM_READ_FROM);
     }
-    std::remove(shot.c_str());
 }
 
 // A step asked for while a report is still under way (here from inside the

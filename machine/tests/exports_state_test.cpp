@@ -1,6 +1,7 @@
 // Registers, memories, the VDP's state, the FM shadow, the screen shot and
 // the disassembler through the exported functions.
 #include "exports_fixture.h"
+#include "scratch_dir.h"
 
 #include <cstdio>
 #include <cstring>
@@ -213,7 +214,8 @@ TEST_F(exports_video, screen_shot_is_a_bottom_up_24_bit_bmp_of_the_picture)
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x000E, 1), 1);
 
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_shot.bmp";
+    const fileio_test::scratch_dir dir;
+    const std::string path = dir / "shot.bmp";
     const std::vector<uint8_t> bmp = shot_once_drawn(core, path);
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_EQ(bmp[0], 'B');
@@ -230,7 +232,6 @@ TEST_F(exports_video, screen_shot_is_a_bottom_up_24_bit_bmp_of_the_picture)
         EXPECT_EQ(bmp[at + 1], 0) << "green";
         EXPECT_GE(bmp[at + 2], 0xE0) << "red";
     }
-    std::remove(path.c_str());
 
     EXPECT_EQ(core.GetScreenShot("/nonexistent-directory/shot.bmp"), 0) << "a file not written is a failure";
 }
@@ -245,12 +246,12 @@ TEST_F(exports_video, hiding_layers_still_draws_the_backdrop)
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x0E00, 2), 1);  // blue
     core.SetLayerControl(0);
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_layers.bmp";
+    const fileio_test::scratch_dir dir;
+    const std::string path = dir / "shot.bmp";
     const std::vector<uint8_t> bmp = shot_once_drawn(core, path);
     ASSERT_EQ(bmp.size(), 215094u);
     EXPECT_GE(bmp[54], 0xE0);
     EXPECT_EQ(bmp[56], 0);
-    std::remove(path.c_str());
     core.SetLayerControl(0xFF);
 }
 

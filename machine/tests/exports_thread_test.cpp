@@ -2,6 +2,7 @@
 // holds the lock and waits for the answer, as with a front end that hands
 // every report to its user-interface thread and answers from there.
 #include "exports_fixture.h"
+#include "scratch_dir.h"
 
 #include <algorithm>
 #include <atomic>
@@ -99,14 +100,14 @@ TEST_F(exports_threads, lists_change_while_the_program_runs)
 TEST_F(exports_threads, screen_shots_and_reset_interleave_with_frames)
 {
     load_program();
-    const std::string path = testing::TempDir() + std::to_string(getpid()) + "_vantrix_thread_shot.bmp";
+    const fileio_test::scratch_dir dir;
+    const std::string path = dir / "shot.bmp";
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(core.RunKESTROM(), 1);
         EXPECT_EQ(core.GetScreenShot(path.c_str()), 1);
         core.ResetKESTROM();
         ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED, i + 1));
     }
-    std::remove(path.c_str());
 }
 
 // Readers that take no lock against loads on another thread: every read
@@ -173,7 +174,8 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
     static std::chrono::steady_clock::time_point start;
 
     const std::vector<uint8_t> image = program_image();
-    const std::string shot = testing::TempDir() + std::to_string(getpid()) + "_vantrix_catch_up_shot.bmp";
+    const fileio_test::scratch_dir dir;
+    const std::string shot = dir / "shot.bmp";
     const struct {
         const char* name;
         std::function<void()> call;
@@ -216,7 +218,6 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
         core.OnlyPauseKESTROM();
         wait_for_frames_to_end();
     }
-    std::remove(shot.c_str());
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
 
 namespace {
 
@@ -61,14 +60,14 @@ TEST(ini, lines)
 
 class ini_file : public testing::Test {
 protected:
-    // One file per test: ctest runs them side by side.
-    std::string path = testing::TempDir() + std::to_string(getpid()) + "_" + testing::UnitTest::GetInstance()->current_test_info()->name() + ".ini";
+    // One folder per test: ctest runs them side by side.
+    fileio_test::scratch_dir dir;
+    std::string path = dir / "vantrix.ini";
     uint32_t codes[PAD_CODE_COUNT] = {};
     uint32_t version = UNSET;
 
     void write(const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
     int read() { return read_vantrix_ini_file(path.c_str(), codes, &version); }
-    void TearDown() override { std::remove(path.c_str()); }
 };
 
 TEST_F(ini_file, missing_file_changes_nothing)

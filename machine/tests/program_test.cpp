@@ -1,5 +1,7 @@
 // Console programs run through vantrix_headless; each leaves its results in
 // work RAM (console byte order from 0xFF0000), video RAM or the sound.
+#include "scratch_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,12 +35,10 @@ std::string program(const std::string& name) { return std::string(MACHINE_PROGRA
 
 run_result run(const std::string& rom, const std::string& options = "--frames 10")
 {
-    const std::string base = testing::TempDir() + "/machine_run_" +
-                             testing::UnitTest::GetInstance()->current_test_info()->name();
+    const fileio_test::scratch_dir dir;
+    const std::string base = dir / "run";
     const std::string files[] = {base + ".wram", base + ".vram", base + ".cram", base + ".wav", base + ".bmp",
                                  base + ".out"};
-    for (const std::string& f : files)
-        std::remove(f.c_str());
     const std::string command = std::string(HEADLESS_PROGRAM) + " '" + rom + "' " + options + " --wram " + files[0] +
                                 " --vram " + files[1] + " --cram " + files[2] + " --wav " + files[3] +
                                 " --picture " + files[4] + " > " + files[5] + " 2>&1";
@@ -206,7 +206,8 @@ TEST(machine_runner, ExampleCountsItsVerticalInterrupts)
 
 TEST(machine_runner, RefusesBadRomsAndOptions)
 {
-    const std::string empty = testing::TempDir() + "/machine_empty.bin";
+    const fileio_test::scratch_dir dir;
+    const std::string empty = dir / "empty.bin";
     std::ofstream(empty, std::ios::binary).close();
     const struct {
         std::string rom, options;

@@ -3,6 +3,7 @@
 // reference after a deliberate change, run with RENDER_UPDATE_PICTURES=1 and
 // look at the new file before committing it.
 #include "render_pictures.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -33,9 +34,9 @@ class render_pictures : public testing::TestWithParam<picture_case> {};
 TEST_P(render_pictures, MatchesTheReference)
 {
     const picture_case& c = GetParam();
-    const std::string shot = testing::TempDir() + "/render_" + c.name + ".bmp";
-    const std::string out = testing::TempDir() + "/render_" + c.name + ".out";
-    std::remove(shot.c_str());
+    const fileio_test::scratch_dir dir;
+    const std::string shot = dir / "shot.bmp";
+    const std::string out = dir / "out.txt";
     const std::string command = std::string(HEADLESS_PROGRAM) + " '" + c.rom + "' " + c.options + " --picture '" +
                                 shot + "' > '" + out + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

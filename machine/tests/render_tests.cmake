@@ -9,7 +9,7 @@ add_executable(render_tests
   render_reference_test.cpp
   render_pictures.cpp
   render_picture_test.cpp)
-target_link_libraries(render_tests PRIVATE machine GTest::gtest_main)
+target_link_libraries(render_tests PRIVATE machine fileio_test_support GTest::gtest_main)
 gtest_discover_tests(render_tests)
 
 set(RENDER_PROGRAMS planes40 cells32)

@@ -6,10 +6,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 
 #include "md_frame.h"
 #include "psg.h"
+#include "scratch_dir.h"
 #include "tone_pitch.h"
 #include "ym2612_clock.h"
 
@@ -23,8 +23,8 @@ constexpr int fm_frames = 30, run_frames = 60;
 TEST(machine_sound, FmAndPsgTonesSoundAtTheConsolesClocks)
 {
     namespace fs = std::filesystem;
-    const fs::path dir = fs::path(testing::TempDir()) / ("machine_sound_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    const fileio_test::scratch_dir scratch;
+    const fs::path dir = scratch.path();
     const std::string wav_path = (dir / "tones.wav").string();
     const std::string command = std::string(HEADLESS_PROGRAM) + " '" + MACHINE_PROGRAM_DIR +
                                 "/machine_tones.bin' --frames " + std::to_string(run_frames) + " --wav '" +
@@ -33,7 +33,6 @@ TEST(machine_sound, FmAndPsgTonesSoundAtTheConsolesClocks)
     wav_samples wav;
     std::string error;
     ASSERT_TRUE(read_wav_samples(wav_path, wav, error)) << error;
-    fs::remove_all(dir);
 
     const struct {
         const char* what;

@@ -82,8 +82,8 @@ TEST(FileListRows, PolyphonyFromAProjectFileShowsAsStored) {
     f.converters.scripts[record.path] = CountedSong(10, 1, 0, 0, 0);
     project.files.push_back(record);
   }
-  const std::string path = f.dir.File("wide.prj");
-  test::WriteBytes(path, PackProject(project));
+  const std::string path = f.dir / "wide.prj";
+  fileio_test::write_bytes(path, PackProject(project));
   ASSERT_EQ(f.doc->OnOpenDocument(path), 1);
   EXPECT_EQ(FileRowTexts(*f.doc, 0)[2], "200");
   EXPECT_EQ(FileRowTexts(*f.doc, 1)[2], "2147483648");
@@ -91,18 +91,18 @@ TEST(FileListRows, PolyphonyFromAProjectFileShowsAsStored) {
 }
 
 TEST(SaveFailure, TextNamesTheFileAndTheReason) {
-  test::ScratchDir dir;
-  test::WriteBytes(dir.File("plain"), {1});
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "plain", {1});
   const struct {
     std::string path;
     int error;
     std::string reason;
   } rows[] = {
-      {dir.File("gone/p.prj"), ENOENT, "The folder " + dir.File("gone") + " does not exist."},
-      {dir.File("plain/p.prj"), ENOTDIR, dir.File("plain") + " is not a folder."},
-      {dir.File(""), EISDIR, dir.File("") + " is a folder."},
-      {dir.File("p.prj"), EACCES, "Permission denied"},
-      {dir.File("p.prj"), 0, "The file could not be written."},
+      {dir / "gone/p.prj", ENOENT, "The folder " + dir / "gone" + " does not exist."},
+      {dir / "plain/p.prj", ENOTDIR, dir / "plain" + " is not a folder."},
+      {dir / "", EISDIR, dir / "" + " is a folder."},
+      {dir / "p.prj", EACCES, "Permission denied"},
+      {dir / "p.prj", 0, "The file could not be written."},
   };
   for (const auto& row : rows) {
     EXPECT_EQ(SaveFailedText(row.path, row.error), "Failed to save " + row.path + ":\n" + row.reason)

@@ -78,7 +78,7 @@ class MissingDevice final : public IPreviewSoundDevice {
 // A frame over a scratch document, with dialogs the test answers.
 struct FrameFixture {
   explicit FrameFixture(IPreviewSoundDevice* device = nullptr)
-      : settings(QString::fromStdString(dir.File("cadenzo.ini")), QSettings::IniFormat), profile(settings) {
+      : settings(QString::fromStdString(dir / "cadenzo.ini"), QSettings::IniFormat), profile(settings) {
     ViewDialogs dialogs;
     dialogs.import_files = [this](QWidget*) { return import; };
     dialogs.output_path = [](QWidget*) { return std::optional<std::string>(); };
@@ -93,7 +93,7 @@ struct FrameFixture {
   ~FrameFixture() { SetPreviewMeter(nullptr); }
   CCadenzoView& View() { return *frame->View(); }
 
-  test::ScratchDir dir;
+  fileio_test::scratch_dir dir;
   DocFixture f;
   QSettings settings;
   QtProfile profile;
@@ -219,7 +219,7 @@ TEST(MainFrame, FailedSaveTellsTheUserAndKeepsTheDocumentModified) {
   FrameFixture fx;
   fx.frame->show();
   // Saved once into a folder that then goes away.
-  const std::string folder = fx.dir.File("gone");
+  const std::string folder = fx.dir / "gone";
   std::filesystem::create_directory(folder);
   const std::string path = folder + "/song.prj";
   ASSERT_EQ(fx.f.doc->OnSaveDocument(path), 1);
@@ -360,13 +360,13 @@ TEST(StatusProgress, BarAfterTheLabelThenIdleTextAgain) {
 }
 
 TEST(RecentFiles, NewestFirstEightAtMostKeptInTheSettings) {
-  test::ScratchDir dir;
-  const QString ini = QString::fromStdString(dir.File("recent.ini"));
+  fileio_test::scratch_dir dir;
+  const QString ini = QString::fromStdString(dir / "recent.ini");
   {
     QSettings settings(ini, QSettings::IniFormat);
     QtProfile profile(settings);
-    for (int i = 0; i < 10; ++i) profile.AddToRecentFileList(dir.File(std::to_string(i) + ".prj"));
-    profile.AddToRecentFileList(dir.File("5.prj"));
+    for (int i = 0; i < 10; ++i) profile.AddToRecentFileList(dir / std::to_string(i) + ".prj");
+    profile.AddToRecentFileList(dir / "5.prj");
     const QStringList files = profile.RecentFiles();
     ASSERT_EQ(files.size(), kRecentFiles);
     EXPECT_TRUE(files[0].endsWith("5.prj"));

@@ -29,19 +29,19 @@ std::vector<uint8_t> DefaultLibraryFile() {
 class ConvertersPipeline : public ::testing::Test {
  protected:
   void SetUp() override {
-    test::WriteBytes(dir.File(kDefaultLibraryName), DefaultLibraryFile());
+    fileio_test::write_bytes(dir / kDefaultLibraryName, DefaultLibraryFile());
     doc = std::make_unique<CCadenzoDoc>(
         DocumentHost{messages, progress, profile, no_exit, converters},
-        DataPaths{dir.Path(), ""});
+        DataPaths{dir.path() + "/", ""});
   }
   std::string Midi(const std::string& name, const std::string& body) {
     const std::string csv = "0, 0, Header, 0, 1, 500\n1, 0, Start_track\n" + body +
                             "1, 999999, End_track\n0, 0, End_of_file\n";
-    EXPECT_EQ(test::CsvToMidi(csv, dir.File(name + ".csv"), dir.File(name)), 0);
-    return dir.File(name);
+    EXPECT_EQ(test::CsvToMidi(csv, dir / name + ".csv", dir / name), 0);
+    return dir / name;
   }
 
-  test::ScratchDir dir;
+  fileio_test::scratch_dir dir;
   test::RecordingMessages messages;
   NullProgress progress;
   NullProfile profile;
@@ -53,8 +53,8 @@ class ConvertersPipeline : public ::testing::Test {
 TEST_F(ConvertersPipeline, MidiAndGymFilesBecomeSongs) {
   const std::string mid = Midi("tune.mid", "1, 0, Program_c, 0, 9\n1, 0, Note_on_c, 0, 60, 100\n"
                                            "1, 160, Note_off_c, 0, 60, 0\n");
-  const std::string gym = dir.File("log.gym");
-  test::WriteBytes(gym, test::GymBuilder().Key(0, 0xF).Frame(2).Plain());
+  const std::string gym = dir / "log.gym";
+  fileio_test::write_bytes(gym, test::GymBuilder().Key(0, 0xF).Frame(2).Plain());
   ASSERT_EQ(doc->AddMusicFile(mid, 0), 1);
   ASSERT_EQ(doc->AddMusicFile(gym, 0), 1);
   doc->ConvertAll();
@@ -70,8 +70,8 @@ TEST_F(ConvertersPipeline, MidiAndGymFilesBecomeSongs) {
 
 TEST_F(ConvertersPipeline, DamagedMidiStopsTheRun) {
   const std::string good = Midi("good.mid", "1, 0, Note_on_c, 0, 60, 100\n");
-  const std::string bad = dir.File("bad.mid");
-  test::WriteBytes(bad, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0});
+  const std::string bad = dir / "bad.mid";
+  fileio_test::write_bytes(bad, {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 0});
   const std::string after = Midi("after.mid", "1, 0, Note_on_c, 0, 62, 100\n");
   for (const std::string& path : {good, bad, after}) ASSERT_EQ(doc->AddMusicFile(path, 0), 1);
   doc->ConvertAll();

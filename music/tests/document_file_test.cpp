@@ -16,8 +16,6 @@ namespace cadenzo {
 namespace {
 
 using test::DocFixture;
-using test::ReadBytes;
-using test::WriteBytes;
 
 // A library whose every record carries `mark`, so tests can tell which one
 // is in use.
@@ -35,14 +33,14 @@ TEST_F(DocumentFileTest, SavedProjectOpensWithItsFilesSettingsAndSongs) {
   doc->SetPolyphony(0, 5);
   doc->SetChannelMask(0, 0x0F);
   doc->SetCurrentFile(0);
-  const std::string file = dir.File("song.prj");
+  const std::string file = dir / "song.prj";
   ASSERT_EQ(doc->OnSaveDocument(file), 1);
   EXPECT_EQ(doc->GetPathName(), file);
 
   ProjectData expected;
   expected.current = 0;
   expected.files = {{"/m/a.mid", 5, 0x0F, 0}, {"/m/b.gym", 3, 0x3F, 0}};
-  EXPECT_EQ(ReadBytes(file), PackProject(expected));  // default library: empty path
+  EXPECT_EQ(fileio_test::read_bytes(file), PackProject(expected));  // default library: empty path
 
   DocFixture other;
   other.converters.scripts["/m/a.mid"] = test::NoteSong(1, 1);
@@ -59,13 +57,13 @@ TEST_F(DocumentFileTest, SavedProjectOpensWithItsFilesSettingsAndSongs) {
 
 TEST_F(DocumentFileTest, RefusedProjectLeavesTheDocumentAsItWas) {
   doc->AddMusicFile("/m/keep.mid", 0);
-  const std::string saved = dir.File("keep.prj");
+  const std::string saved = dir / "keep.prj";
   ASSERT_EQ(doc->OnSaveDocument(saved), 1);
   std::vector<uint8_t> damaged = PackProject(ProjectData{2, "", 0, {{"/m/x.mid", 3, 0x3F, 0}}});
   damaged.pop_back();  // the record is cut short
-  const std::string bad = dir.File("bad.prj");
-  WriteBytes(bad, damaged);
-  const std::string missing = dir.File("missing.prj");
+  const std::string bad = dir / "bad.prj";
+  fileio_test::write_bytes(bad, damaged);
+  const std::string missing = dir / "missing.prj";
 
   for (const std::string& file : {bad, missing}) {
     host.messages.clear();
@@ -80,23 +78,23 @@ TEST_F(DocumentFileTest, RefusedProjectLeavesTheDocumentAsItWas) {
 
 TEST_F(DocumentFileTest, FailedSaveKeepsTheNameAndLeavesNoPartialFile) {
   doc->AddMusicFile("/m/a.mid", 0);
-  const std::string saved = dir.File("a.prj");
+  const std::string saved = dir / "a.prj";
   ASSERT_EQ(doc->OnSaveDocument(saved), 1);
   doc->SetModifiedFlag(true);
-  const std::string unreachable = dir.File("no such dir/b.prj");
+  const std::string unreachable = dir / "no such dir/b.prj";
   EXPECT_EQ(doc->OnSaveDocument(unreachable), 0);
   EXPECT_EQ(doc->GetPathName(), saved);
   EXPECT_TRUE(doc->IsModified());
   EXPECT_EQ(host.recent, std::vector<std::string>{saved});
-  EXPECT_EQ(ReadBytes(saved).size(), kProjectHeaderBytes + kMusicFileRecordBytes);
+  EXPECT_EQ(fileio_test::read_bytes(saved).size(), kProjectHeaderBytes + kMusicFileRecordBytes);
 }
 
 TEST_F(DocumentFileTest, SaveOverAFileTheProjectReadsIsRefused) {
   const std::vector<uint8_t> midi = {'M', 'T', 'h', 'd'};
-  WriteBytes(dir.File("a.mid"), midi);
-  doc->AddMusicFile(dir.File("a.mid"), 0);
-  EXPECT_EQ(doc->OnSaveDocument(dir.File("./a.mid")), 0);
-  EXPECT_EQ(ReadBytes(dir.File("a.mid")), midi);
+  fileio_test::write_bytes(dir / "a.mid", midi);
+  doc->AddMusicFile(dir / "a.mid", 0);
+  EXPECT_EQ(doc->OnSaveDocument(dir / "./a.mid"), 0);
+  EXPECT_EQ(fileio_test::read_bytes(dir / "a.mid"), midi);
   EXPECT_EQ(doc->GetPathName(), "");
 }
 
@@ -104,8 +102,8 @@ TEST_F(DocumentFileTest, ProjectAtTheListsLimitOpensAndRefusesOneMore) {
   ProjectData full;
   full.files.resize(kMaxProjectFiles);
   for (uint32_t i = 0; i < kMaxProjectFiles; ++i) full.files[i].path = std::to_string(i) + ".mid";
-  const std::string file = dir.File("full.prj");
-  WriteBytes(file, PackProject(full));
+  const std::string file = dir / "full.prj";
+  fileio_test::write_bytes(file, PackProject(full));
   ASSERT_EQ(doc->OnOpenDocument(file), 1);
   EXPECT_EQ(doc->GetFileCount(), kMaxProjectFiles);
   EXPECT_EQ(doc->AddMusicFile("one more.mid", 0), 0);
@@ -113,25 +111,25 @@ TEST_F(DocumentFileTest, ProjectAtTheListsLimitOpensAndRefusesOneMore) {
 }
 
 TEST_F(DocumentFileTest, UnusableUserLibraryIsReportedForgottenAndReplacedByTheDefault) {
-  const std::string marked = dir.File("marked.gin");
-  WriteBytes(marked, MarkedLibrary(0x55));
+  const std::string marked = dir / "marked.gin";
+  fileio_test::write_bytes(marked, MarkedLibrary(0x55));
   std::vector<uint8_t> wrong = MarkedLibrary(0x66);
   wrong[0] = 'X';
-  const std::string unknown = dir.File("unknown.gin");
-  WriteBytes(unknown, wrong);
+  const std::string unknown = dir / "unknown.gin";
+  fileio_test::write_bytes(unknown, wrong);
 
   const struct {
     std::string library;
     const char* message;
   } cases[] = {
       {marked, nullptr},
-      {dir.File("gone.gin"), texts::kUserLibraryMissing},
+      {dir / "gone.gin", texts::kUserLibraryMissing},
       {unknown, texts::kUserLibraryUnknown},
   };
   for (const auto& c : cases) {
     host.messages.clear();
-    const std::string file = dir.File("lib.prj");
-    WriteBytes(file, PackProject(ProjectData{2, c.library, 0, {}}));
+    const std::string file = dir / "lib.prj";
+    fileio_test::write_bytes(file, PackProject(ProjectData{2, c.library, 0, {}}));
     ASSERT_EQ(doc->OnOpenDocument(file), 1) << c.library;
     EXPECT_EQ(host.messages.size(), c.message ? 1u : 0u) << c.library;
     if (c.message) {
@@ -145,16 +143,16 @@ TEST_F(DocumentFileTest, UnusableUserLibraryIsReportedForgottenAndReplacedByTheD
     EXPECT_EQ(doc->GetLibraryPath(), c.message ? "" : c.library);
     // Saving afterwards stores the library actually in use.
     ASSERT_EQ(doc->OnSaveDocument(file), 1);
-    EXPECT_EQ(UnpackProject(ReadBytes(file))->library_path, c.message ? "" : c.library);
+    EXPECT_EQ(UnpackProject(fileio_test::read_bytes(file))->library_path, c.message ? "" : c.library);
   }
   EXPECT_TRUE(host.exit_codes.empty());
 }
 
 TEST_F(DocumentFileTest, NewDocumentForgetsFilesAndUserLibrary) {
-  const std::string marked = dir.File("marked.gin");
-  WriteBytes(marked, MarkedLibrary(0x55));
-  const std::string file = dir.File("lib.prj");
-  WriteBytes(file, PackProject(ProjectData{2, marked, 0, {{"a.mid", 3, 0x3F, 0}}}));
+  const std::string marked = dir / "marked.gin";
+  fileio_test::write_bytes(marked, MarkedLibrary(0x55));
+  const std::string file = dir / "lib.prj";
+  fileio_test::write_bytes(file, PackProject(ProjectData{2, marked, 0, {{"a.mid", 3, 0x3F, 0}}}));
   ASSERT_EQ(doc->OnOpenDocument(file), 1);
   ASSERT_EQ(doc->OnNewDocument(), 1);
   EXPECT_EQ(doc->GetFileCount(), 0u);
@@ -181,11 +179,11 @@ TEST(DefaultLibrary, MissingOrDamagedEndsTheProgramWithExitCodeOne) {
       {"header cut", cut_header, texts::kDefaultLibraryDamaged},
   };
   for (const auto& c : cases) {
-    test::ScratchDir dir;
-    if (c.file) WriteBytes(dir.File(kDefaultLibraryName), *c.file);
+    fileio_test::scratch_dir dir;
+    if (c.file) fileio_test::write_bytes(dir / kDefaultLibraryName, *c.file);
     test::RecordingHost host;
     test::FakeConverters converters;
-    CCadenzoDoc doc(DocumentHost{host, host, host, host, converters}, DataPaths{dir.Path(), ""});
+    CCadenzoDoc doc(DocumentHost{host, host, host, host, converters}, DataPaths{dir.path() + "/", ""});
     EXPECT_EQ(host.messages, std::vector<std::string>{c.message}) << c.what;
     EXPECT_EQ(host.exit_codes, std::vector<int>{kExitNoDefaultLibrary}) << c.what;
     EXPECT_FALSE(doc.IsLibraryLoaded()) << c.what;
@@ -194,16 +192,16 @@ TEST(DefaultLibrary, MissingOrDamagedEndsTheProgramWithExitCodeOne) {
 }
 
 TEST(DefaultLibrary, IsFoundInTheProgramsFolderWhenNotInTheStartDirectory) {
-  test::ScratchDir start, program;
-  WriteBytes(program.File(kDefaultLibraryName), MarkedLibrary(0x77));
+  fileio_test::scratch_dir start, program;
+  fileio_test::write_bytes(program / kDefaultLibraryName, MarkedLibrary(0x77));
   test::RecordingHost host;
   test::FakeConverters converters;
   CCadenzoDoc doc(DocumentHost{host, host, host, host, converters},
-                  DataPaths{start.Path(), program.Path()});
+                  DataPaths{start.path() + "/", program.path() + "/"});
   EXPECT_TRUE(doc.IsLibraryLoaded());
   EXPECT_EQ(doc.GetLibrary()[0].bytes[5], 0x77);
 
-  WriteBytes(start.File(kDefaultLibraryName), MarkedLibrary(0x11));
+  fileio_test::write_bytes(start / kDefaultLibraryName, MarkedLibrary(0x11));
   ASSERT_EQ(doc.OnNewDocument(), 1);
   EXPECT_EQ(doc.GetLibrary()[0].bytes[5], 0x11) << "the start directory comes first";
 }

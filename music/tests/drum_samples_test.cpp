@@ -10,8 +10,6 @@
 namespace cadenzo {
 namespace {
 
-using test::ReadBytes;
-using test::WriteBytes;
 
 // WAV files made by sox when the tests are built.
 std::string Fixture(const char* name) { return std::string(MUSIC_WAV_DIR) + "/" + name + ".wav"; }
@@ -56,30 +54,30 @@ TEST(PreviewDrum, LoadsAMonoFile) {
   EXPECT_EQ(sample->name, "mono16");
   EXPECT_EQ(sample->sample_rate, 22050u);
   EXPECT_EQ(sample->sample_count, 1103u);  // 0.05 s
-  const std::vector<uint8_t> file = ReadBytes(Fixture("mono16"));
+  const std::vector<uint8_t> file = fileio_test::read_bytes(Fixture("mono16"));
   EXPECT_EQ(sample->data, std::vector<uint8_t>(file.begin() + kWavHeaderBytes, file.end()));
 }
 
 TEST(PreviewDrum, RefusesUnusableFilesWithTheirMessage) {
-  test::ScratchDir dir;
-  std::vector<uint8_t> good = ReadBytes(Fixture("mono16"));
+  fileio_test::scratch_dir dir;
+  std::vector<uint8_t> good = fileio_test::read_bytes(Fixture("mono16"));
   std::vector<uint8_t> not_riff = good;
   not_riff[0] = 'X';
   std::vector<uint8_t> short_header(good.begin(), good.begin() + kWavHeaderBytes - 1);
   std::vector<uint8_t> no_rate = good;
   Put32(no_rate, kWavRateOffset, 0);
-  WriteBytes(dir.File("not_riff.wav"), not_riff);
-  WriteBytes(dir.File("short.wav"), short_header);
-  WriteBytes(dir.File("no_rate.wav"), no_rate);
+  fileio_test::write_bytes(dir / "not_riff.wav", not_riff);
+  fileio_test::write_bytes(dir / "short.wav", short_header);
+  fileio_test::write_bytes(dir / "no_rate.wav", no_rate);
   const struct {
     std::string path;
     const char* message;
   } cases[] = {
-      {dir.File("missing.wav"), texts::kNotRiff},
-      {dir.File("not_riff.wav"), texts::kNotRiff},
-      {dir.File("short.wav"), texts::kNotRiff},
+      {dir / "missing.wav", texts::kNotRiff},
+      {dir / "not_riff.wav", texts::kNotRiff},
+      {dir / "short.wav", texts::kNotRiff},
       {Fixture("stereo16"), texts::kNotMono},
-      {dir.File("no_rate.wav"), texts::kNoSampleRate},
+      {dir / "no_rate.wav", texts::kNoSampleRate},
   };
   for (const auto& c : cases) {
     MessageLog log;
@@ -89,14 +87,14 @@ TEST(PreviewDrum, RefusesUnusableFilesWithTheirMessage) {
 }
 
 TEST(PreviewDrum, CountsOnlyTheBytesTheFileHolds) {
-  test::ScratchDir dir;
-  std::vector<uint8_t> bytes = ReadBytes(Fixture("mono16"));
+  fileio_test::scratch_dir dir;
+  std::vector<uint8_t> bytes = fileio_test::read_bytes(Fixture("mono16"));
   const std::size_t held = bytes.size() - kWavHeaderBytes;
   for (uint32_t announced : {uint32_t{0xFFFFFFFF}, uint32_t(held + 2)}) {
     Put32(bytes, kWavDataSizeOffset, announced);
-    WriteBytes(dir.File("big.wav"), bytes);
+    fileio_test::write_bytes(dir / "big.wav", bytes);
     MessageLog log;
-    const std::optional<PreviewDrumSample> sample = LoadPreviewDrum(dir.File("big.wav"), log);
+    const std::optional<PreviewDrumSample> sample = LoadPreviewDrum(dir / "big.wav", log);
     ASSERT_TRUE(sample);
     EXPECT_EQ(sample->data.size(), held) << announced;
     EXPECT_EQ(sample->sample_count, held / 2) << announced;
@@ -105,7 +103,7 @@ TEST(PreviewDrum, CountsOnlyTheBytesTheFileHolds) {
 
 TEST(ExportDrum, LoadsAnEightKilohertzByteSampleWithItsSilenceTail) {
   const ExportDrumSample sample = LoadExportDrum(Fixture("mono8k8"));
-  const std::vector<uint8_t> file = ReadBytes(Fixture("mono8k8"));
+  const std::vector<uint8_t> file = fileio_test::read_bytes(Fixture("mono8k8"));
   ASSERT_EQ(sample.sample_count, 400u);
   std::vector<uint8_t> expected(file.begin() + kWavHeaderBytes, file.end());
   expected.resize(expected.size() + kExportSilenceBytes, kExportSilence);
@@ -113,18 +111,18 @@ TEST(ExportDrum, LoadsAnEightKilohertzByteSampleWithItsSilenceTail) {
 }
 
 TEST(ExportDrum, RefusalsRunInOrderAndNameTheFile) {
-  test::ScratchDir dir;
-  std::vector<uint8_t> not_riff = ReadBytes(Fixture("stereo8k8"));
+  fileio_test::scratch_dir dir;
+  std::vector<uint8_t> not_riff = fileio_test::read_bytes(Fixture("stereo8k8"));
   not_riff[1] = 'X';
-  WriteBytes(dir.File("not_riff.wav"), not_riff);
-  WriteBytes(dir.File("tiny.wav"), {'R', 'I', 'F', 'F'});
+  fileio_test::write_bytes(dir / "not_riff.wav", not_riff);
+  fileio_test::write_bytes(dir / "tiny.wav", {'R', 'I', 'F', 'F'});
   const struct {
     std::string path;
     const char* pattern;
   } cases[] = {
-      {dir.File("missing.wav"), texts::kDrumMissing},
-      {dir.File("not_riff.wav"), texts::kDrumDamaged},  // before the channel check
-      {dir.File("tiny.wav"), texts::kDrumDamaged},
+      {dir / "missing.wav", texts::kDrumMissing},
+      {dir / "not_riff.wav", texts::kDrumDamaged},  // before the channel check
+      {dir / "tiny.wav", texts::kDrumDamaged},
       {Fixture("stereo8k8"), texts::kDrumNotMono},
       {Fixture("mono8k16"), texts::kDrumNot8Bits},
       {Fixture("mono11k8"), texts::kDrumNot8K},
@@ -139,11 +137,11 @@ TEST(ExportDrum, CountsAreClampedToTheFileAndToSixteenBits) {
   EXPECT_EQ(long_sample.sample_count, kMaxExportSamples);
   EXPECT_EQ(long_sample.samples.size(), kMaxExportSamples + kExportSilenceBytes);
 
-  test::ScratchDir dir;
-  std::vector<uint8_t> bytes = ReadBytes(Fixture("mono8k8"));
+  fileio_test::scratch_dir dir;
+  std::vector<uint8_t> bytes = fileio_test::read_bytes(Fixture("mono8k8"));
   Put32(bytes, kWavDataSizeOffset, 0xFFFFFFF0);
-  WriteBytes(dir.File("lying.wav"), bytes);
-  const ExportDrumSample lying = LoadExportDrum(dir.File("lying.wav"));
+  fileio_test::write_bytes(dir / "lying.wav", bytes);
+  const ExportDrumSample lying = LoadExportDrum(dir / "lying.wav");
   EXPECT_EQ(lying.sample_count, 400u);
   EXPECT_EQ(lying.samples.size(), 400u + kExportSilenceBytes);
 }

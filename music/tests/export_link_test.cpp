@@ -61,26 +61,26 @@ std::map<std::string, uint32_t> ParseNm(const std::string& text) {
 // then links and reads back the image.
 LinkedImage ExportAndLink(OutputFixture& f) {
   LinkedImage image;
-  ScratchDir work;
-  const std::string object = work.File("music.obj");
+  fileio_test::scratch_dir work;
+  const std::string object = work / "music.obj";
   ToolchainSettings settings;
   settings.assembler = M68K_AS;
   EXPECT_EQ(OutputMusicObject(*f.doc, object, settings, f.host, f.host), 1)
       << (f.host.messages.empty() ? "" : f.host.messages.back());
-  WriteText(work.File("test.s"), kTestProgram);
-  WriteText(work.File("link.ld"), kLinkerScript);
+  WriteText(work / "test.s", kTestProgram);
+  WriteText(work / "link.ld", kLinkerScript);
   const std::vector<std::vector<std::string>> steps = {
-      {M68K_AS, "-m68000", "-o", work.File("test.o"), work.File("test.s")},
-      {M68K_LD, "-T", work.File("link.ld"), "-o", work.File("test.elf"), work.File("test.o"), object},
-      {M68K_OBJCOPY, "-O", "binary", work.File("test.elf"), work.File("test.bin")},
+      {M68K_AS, "-m68000", "-o", work / "test.o", work / "test.s"},
+      {M68K_LD, "-T", work / "link.ld", "-o", work / "test.elf", work / "test.o", object},
+      {M68K_OBJCOPY, "-O", "binary", work / "test.elf", work / "test.bin"},
   };
   for (const std::vector<std::string>& step : steps) {
     const RunResult run = RunTool(step, work);
     EXPECT_TRUE(run.outcome == kRunExited && run.exit_status == 0) << step[0] << ": " << run.output;
   }
-  const RunResult nm = RunTool({M68K_NM, work.File("test.elf")}, work);
+  const RunResult nm = RunTool({M68K_NM, work / "test.elf"}, work);
   image.symbols = ParseNm(nm.output);
-  image.bytes = ReadBytes(work.File("test.bin"));
+  image.bytes = fileio_test::read_bytes(work / "test.bin");
   return image;
 }
 

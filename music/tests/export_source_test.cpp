@@ -165,7 +165,7 @@ TEST(ExportSource, SongTooLargeForItsFieldsIsRefusedBeforeAnythingIsWritten) {
     WriteMusicSource(*f.doc, out);
     FAIL() << "a song of 65536 events was written";
   } catch (const CBuildMusicException& e) {
-    EXPECT_NE(e.Text().find(f.dir.File("long.mid")), std::string::npos) << e.Text();
+    EXPECT_NE(e.Text().find(f.dir / "long.mid"), std::string::npos) << e.Text();
   }
   EXPECT_TRUE(out.str().empty());
 }

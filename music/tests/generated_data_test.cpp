@@ -62,7 +62,7 @@ TEST(GeneratedData, DrumsAreDeterministicAndStayWithinRange) {
     EXPECT_LE(peak, 0.9 + 1e-9) << name;
   }
   const std::vector<uint8_t> file =
-      test::ReadBytes(kBuilt.start_dir + "8KDrump/8_SNARE1.wav");
+      fileio_test::read_bytes(kBuilt.start_dir + "8KDrump/8_SNARE1.wav");
   EXPECT_EQ(file, data::MakeWavFile(1, 8000, 8, data::ToPcm8(data::SynthesizeDrum("SNARE1", 8000))));
 }
 

@@ -14,15 +14,15 @@ using test::GymBuilder;
 // One GYM file written to a scratch folder, listed and preprocessed by a
 // document, with a conversion context that records its messages.
 struct GymConversion {
-  test::ScratchDir dir;
+  fileio_test::scratch_dir dir;
   CGYMDocument gym;
   InstrumentLibrary library{};
   test::RecordingMessages messages;
   ConversionContext context{library, messages};
   std::string path;
 
-  GymConversion(const std::string& name, const std::vector<uint8_t>& bytes) : path(dir.File(name)) {
-    test::WriteBytes(path, bytes);
+  GymConversion(const std::string& name, const std::vector<uint8_t>& bytes) : path(dir / name) {
+    fileio_test::write_bytes(path, bytes);
     gym.AddGymFile(path);
     gym.PreprocessGymFiles();
   }
@@ -127,10 +127,10 @@ TEST(GymConvert, SilentFileMakesNoSongAndUnlistedFileFails) {
   GymConversion run("quiet.gym", GymBuilder().Frame(5).Plain());
   EXPECT_FALSE(run.Convert());
   try {
-    run.gym.ConvertGymFile(run.context, run.dir.File("QUIET.GYM"));
+    run.gym.ConvertGymFile(run.context, run.dir / "QUIET.GYM");
     FAIL() << "no exception";
   } catch (const CBuildMusicException& e) {
-    EXPECT_EQ(e.Text(), "GYM文件：" + run.dir.File("QUIET.GYM") + " 没有被预装入！");
+    EXPECT_EQ(e.Text(), "GYM文件：" + run.dir / "QUIET.GYM" + " 没有被预装入！");
   }
 }
 

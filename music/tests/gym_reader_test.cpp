@@ -12,7 +12,6 @@ namespace cadenzo {
 namespace {
 
 using test::GymBuilder;
-using test::ScratchDir;
 
 constexpr uint8_t kAlg4 = 4;  // carriers: operators 2 and 3 in register order
 
@@ -24,8 +23,8 @@ GymNoteEvent KeyOffAt(uint32_t frame, uint8_t channel, uint8_t frequency = kGymP
 class GymReader : public ::testing::Test {
  protected:
   std::string Put(const std::string& name, const std::vector<uint8_t>& bytes) {
-    const std::string path = dir.File(name);
-    test::WriteBytes(path, bytes);
+    const std::string path = dir / name;
+    fileio_test::write_bytes(path, bytes);
     return path;
   }
   // Adds and preprocesses one file; its note events.
@@ -37,7 +36,7 @@ class GymReader : public ::testing::Test {
     return gym.CopyNoteEvents();
   }
 
-  ScratchDir dir;
+  fileio_test::scratch_dir dir;
   CGYMDocument gym;
 };
 
@@ -74,7 +73,7 @@ TEST_F(GymReader, RefusedFiles) {
   }
   EXPECT_EQ(gym.GetFileCount(), 0u);
 
-  const std::string missing = dir.File("missing.gym");
+  const std::string missing = dir / "missing.gym";
   try {
     gym.AddGymFile(missing);
     FAIL() << "no exception";
@@ -121,10 +120,11 @@ TEST_F(GymReader, PathListedTwiceIsNotAddedAgain) {
 }
 
 TEST_F(GymReader, HeaderedAndPlainFilesDecodeAlike) {
-  // The plain file's first 64 bytes are frame ends that must not count.
+  // The plain file's first 64 bytes are frame ends that must not count, nor
+  // must a PSG data byte that reads as a frame end.
   const uint8_t tl[4] = {10, 20, 27, 77};
   const GymBuilder log =
-      GymBuilder().Voice(0, kAlg4, tl).Pitch(0, 4, 0x2AB).Key(0, 0xF).Frame(2).Psg(0x9F).Frame();
+      GymBuilder().Voice(0, kAlg4, tl).Pitch(0, 4, 0x2AB).Key(0, 0xF).Frame(2).Psg(0x9F).Psg(0x00).Frame();
   const auto plain = Decode(log.Plain(0x00));
   const uint32_t plain_frames = gym.GetFrameCount();
   CGYMDocument headed_gym;

@@ -10,7 +10,6 @@ namespace {
 
 using test::Cat;
 using test::RecordingMessages;
-using test::ScratchDir;
 using test::SmfBuilder;
 using test::VarLen;
 
@@ -25,9 +24,9 @@ class MidiConvert : public ::testing::Test {
  protected:
   std::optional<ConvertedSong> Convert(const std::string& csv, uint32_t polyphony = 3,
                                        uint8_t mask = 0x3F) {
-    ScratchDir dir;
-    const std::string midi = dir.File("song.mid");
-    EXPECT_EQ(test::CsvToMidi(csv, dir.File("song.csv"), midi), 0) << "csvmidi failed";
+    fileio_test::scratch_dir dir;
+    const std::string midi = dir / "song.mid";
+    EXPECT_EQ(test::CsvToMidi(csv, dir / "song.csv", midi), 0) << "csvmidi failed";
     return ConvertMidiFile(context, midi, polyphony, mask);
   }
 
@@ -236,9 +235,9 @@ TEST_F(MidiConvert, SparseFileJumpsToTheNextEventTick) {
                          .Track(Cat({{0x00, 0xFF, 0x51, 0x03, 0xFF, 0xFF, 0xFF},
                                      {0x00, 0x90, 60, 100}, VarLen(kDelta), {0x80, 60, 0}}))
                          .Bytes();
-  ScratchDir dir;
-  test::WriteBytes(dir.File("sparse.mid"), bytes);
-  const auto song = ConvertMidiFile(context, dir.File("sparse.mid"), 3, 0x3F);
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "sparse.mid", bytes);
+  const auto song = ConvertMidiFile(context, dir / "sparse.mid", 3, 0x3F);
   ASSERT_TRUE(song);
   uint64_t total = 0;
   for (const MusicEvent& e : song->events) total += e.delta;

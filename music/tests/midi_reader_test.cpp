@@ -14,7 +14,6 @@ namespace {
 
 using test::Cat;
 using test::RecordingMessages;
-using test::ScratchDir;
 using test::SmfBuilder;
 using test::VarLen;
 
@@ -24,9 +23,9 @@ struct Read {
 };
 
 Read ReadCsv(const std::string& csv) {
-  ScratchDir dir;
-  const std::string midi = dir.File("song.mid");
-  EXPECT_EQ(test::CsvToMidi(csv, dir.File("song.csv"), midi), 0) << "csvmidi failed";
+  fileio_test::scratch_dir dir;
+  const std::string midi = dir / "song.mid";
+  EXPECT_EQ(test::CsvToMidi(csv, dir / "song.csv", midi), 0) << "csvmidi failed";
   RecordingMessages messages;
   auto core = std::make_unique<CMIDICore>(messages);
   Read read{core->LoadMidiFile(midi), {}};

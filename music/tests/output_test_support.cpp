@@ -113,20 +113,20 @@ InstrumentRecord TestInstrument(uint8_t seed, bool spares) {
 std::string DataDir() { return std::string(MUSIC_DATA_DIR) + "/"; }
 
 OutputFixture::OutputFixture() {
-  WriteDefaultLibrary(dir.File(kDefaultLibraryName));
+  WriteDefaultLibrary(dir / kDefaultLibraryName);
   doc = std::make_unique<CCadenzoDoc>(DocumentHost{host, host, host, host, converters}, Paths());
   host.progress.clear();
 }
 
-DataPaths OutputFixture::Paths() const { return DataPaths{dir.Path(), DataDir()}; }
+DataPaths OutputFixture::Paths() const { return DataPaths{dir.path() + "/", DataDir()}; }
 
 void OutputFixture::AddSong(const std::string& name, FakeConverters::Script script) {
-  converters.scripts[dir.File(name)] = std::move(script);
-  ASSERT_EQ(doc->AddMusicFile(dir.File(name), 0), 1);
+  converters.scripts[dir / name] = std::move(script);
+  ASSERT_EQ(doc->AddMusicFile(dir / name, 0), 1);
 }
 
-RunResult RunTool(const std::vector<std::string>& arguments, const ScratchDir& scratch) {
-  return RunProgram(arguments, scratch.File("run-output.txt"), std::chrono::seconds(60), kWholeOutput);
+RunResult RunTool(const std::vector<std::string>& arguments, const fileio_test::scratch_dir& scratch) {
+  return RunProgram(arguments, scratch / "run-output.txt", std::chrono::seconds(60), kWholeOutput);
 }
 
 std::string ReadText(const std::string& path) {

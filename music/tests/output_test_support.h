@@ -38,7 +38,7 @@ InstrumentRecord TestInstrument(uint8_t seed, bool spares = false);
 // drum samples from the build's data directory.
 struct OutputFixture {
   OutputFixture();
-  ScratchDir dir;
+  fileio_test::scratch_dir dir;
   RecordingHost host;
   FakeConverters converters;
   std::unique_ptr<CCadenzoDoc> doc;
@@ -50,7 +50,7 @@ struct OutputFixture {
 std::string DataDir();
 
 // Runs a program and its arguments; its output lands in `scratch`.
-RunResult RunTool(const std::vector<std::string>& arguments, const ScratchDir& scratch);
+RunResult RunTool(const std::vector<std::string>& arguments, const fileio_test::scratch_dir& scratch);
 
 std::string ReadText(const std::string& path);
 void WriteText(const std::string& path, const std::string& text);

@@ -18,14 +18,14 @@ TEST(DataPaths, DirectoriesEndInExactlyOneSeparator) {
 }
 
 TEST(DataPaths, LooksInTheStartDirectoryThenTheProgramsFolder) {
-  test::ScratchDir start, program;
-  test::WriteBytes(program.File("both"), {1});
-  test::WriteBytes(start.File("both"), {1});
-  test::WriteBytes(program.File("program only"), {1});
-  const DataPaths paths{start.Path(), program.Path()};
-  EXPECT_EQ(FindDataFile(paths, "both"), start.File("both"));
-  EXPECT_EQ(FindDataFile(paths, "program only"), program.File("program only"));
-  EXPECT_EQ(FindDataFile(paths, "nowhere"), start.File("nowhere"));
+  fileio_test::scratch_dir start, program;
+  fileio_test::write_bytes(program / "both", {1});
+  fileio_test::write_bytes(start / "both", {1});
+  fileio_test::write_bytes(program / "program only", {1});
+  const DataPaths paths{start.path() + "/", program.path() + "/"};
+  EXPECT_EQ(FindDataFile(paths, "both"), start / "both");
+  EXPECT_EQ(FindDataFile(paths, "program only"), program / "program only");
+  EXPECT_EQ(FindDataFile(paths, "nowhere"), start / "nowhere");
 }
 
 TEST(FileKind, ExtensionsMatchInAnyCaseOnTheLastComponentOnly) {

@@ -48,13 +48,13 @@ std::vector<uint8_t> MidiNotes(const std::vector<uint8_t>& notes) {
 
 TEST(RenderPitch, MidiNotesSoundAtTheirEqualTemperedPitch) {
   const std::vector<uint8_t> notes = {33, 60, 69, 93};  // A1, C4, A4, A6
-  ScratchDir dir;
-  WriteBytes(dir.File("notes.mid"), MidiNotes(notes));
-  const RunResult run = RunTool({CADENZO_RENDER, dir.File("notes.mid"), dir.File("notes.wav")}, dir);
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "notes.mid", MidiNotes(notes));
+  const RunResult run = RunTool({CADENZO_RENDER, dir / "notes.mid", dir / "notes.wav"}, dir);
   ASSERT_EQ(run.exit_status, 0) << run.output;
   for (std::size_t k = 0; k < notes.size(); ++k) {
     const double onset = kNoteSpacing * static_cast<double>(k);
-    const double measured = tone_pitch(Slice(dir.File("notes.wav"), onset + 0.12, 0.35), kRate);
+    const double measured = tone_pitch(Slice(dir / "notes.wav", onset + 0.12, 0.35), kRate);
     EXPECT_NEAR(measured, NoteHertz(notes[k]), NoteHertz(notes[k]) * 0.002) << int{notes[k]};
   }
 }
@@ -71,12 +71,12 @@ TEST(RenderPitch, GymLogKeepsItsFnumbers) {
         .Write(0, static_cast<uint8_t>(0x80 + slot), 0x0F);
   }
   gym.Pitch(0, kBlock, kFnumber).Key(0, 0xF).Frame(60).Key(0, 0).Frame(30);
-  ScratchDir dir;
-  WriteBytes(dir.File("tone.gym"), gym.WithHeader());
-  const RunResult run = RunTool({CADENZO_RENDER, dir.File("tone.gym"), dir.File("tone.wav")}, dir);
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "tone.gym", gym.WithHeader());
+  const RunResult run = RunTool({CADENZO_RENDER, dir / "tone.gym", dir / "tone.wav"}, dir);
   ASSERT_EQ(run.exit_status, 0) << run.output;
   const double expected = kFnumber * std::ldexp(1.0, kBlock - 1) * ym2612_console_clock / (144.0 * 1048576.0);
-  EXPECT_NEAR(tone_pitch(Slice(dir.File("tone.wav"), 0.1, 0.7), kRate), expected, expected * 0.002);
+  EXPECT_NEAR(tone_pitch(Slice(dir / "tone.wav", 0.1, 0.7), kRate), expected, expected * 0.002);
 }
 
 }  // namespace

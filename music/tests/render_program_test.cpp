@@ -30,11 +30,11 @@ uint32_t Le32(const std::vector<uint8_t>& b, std::size_t at) {
 }
 
 TEST(RenderProgram, MidiFileBecomesAStereoWav) {
-  ScratchDir dir;
-  WriteBytes(dir.File("tune.mid"), kMidiFile);
-  const RunResult run = RunTool({CADENZO_RENDER, dir.File("tune.mid"), dir.File("tune.wav"), "--polyphony", "2"}, dir);
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "tune.mid", kMidiFile);
+  const RunResult run = RunTool({CADENZO_RENDER, dir / "tune.mid", dir / "tune.wav", "--polyphony", "2"}, dir);
   ASSERT_EQ(run.exit_status, 0) << run.output;
-  const std::vector<uint8_t> wav = ReadBytes(dir.File("tune.wav"));
+  const std::vector<uint8_t> wav = fileio_test::read_bytes(dir / "tune.wav");
   ASSERT_GE(wav.size(), 44u);
   EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
   EXPECT_EQ(wav[22], 2);                       // channels
@@ -56,11 +56,11 @@ TEST(RenderProgram, MidiFileBecomesAStereoWav) {
 TEST(RenderProgram, BusySongAtFullVelocityNeverReachesFullScale) {
   // Five FM channels of chords and the drums, all at full velocity and
   // volume, with the default library's instruments.
-  ScratchDir dir;
-  ASSERT_EQ(CsvToMidi(MakeRealStyleSong().csv, dir.File("busy.csv"), dir.File("busy.mid")), 0);
-  const RunResult run = RunTool({CADENZO_RENDER, dir.File("busy.mid"), dir.File("busy.wav"), "--polyphony", "2"}, dir);
+  fileio_test::scratch_dir dir;
+  ASSERT_EQ(CsvToMidi(MakeRealStyleSong().csv, dir / "busy.csv", dir / "busy.mid"), 0);
+  const RunResult run = RunTool({CADENZO_RENDER, dir / "busy.mid", dir / "busy.wav", "--polyphony", "2"}, dir);
   ASSERT_EQ(run.exit_status, 0) << run.output;
-  const std::vector<uint8_t> wav = ReadBytes(dir.File("busy.wav"));
+  const std::vector<uint8_t> wav = fileio_test::read_bytes(dir / "busy.wav");
   int peak = 0;
   std::size_t full_scale = 0;
   for (std::size_t i = 44; i + 1 < wav.size(); i += 2) {
@@ -95,31 +95,31 @@ std::vector<uint8_t> GymFile() {
 }
 
 TEST(RenderProgram, GymLogIsRenderedToo) {
-  ScratchDir dir;
-  WriteBytes(dir.File("log.gym"), GymFile());
-  const RunResult run = RunTool({CADENZO_RENDER, dir.File("log.gym"), dir.File("log.wav")}, dir);
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "log.gym", GymFile());
+  const RunResult run = RunTool({CADENZO_RENDER, dir / "log.gym", dir / "log.wav"}, dir);
   ASSERT_EQ(run.exit_status, 0) << run.output;
-  const std::vector<uint8_t> wav = ReadBytes(dir.File("log.wav"));
+  const std::vector<uint8_t> wav = fileio_test::read_bytes(dir / "log.wav");
   const double seconds = static_cast<double>(wav.size() - 44) / 4 / kPreviewRate;
   EXPECT_GE(seconds, 1.0);  // 60 frames of 16 ms and the tail
 }
 
 TEST(RenderProgram, DamagedFileOrBadArgumentsFail) {
-  ScratchDir dir;
-  WriteBytes(dir.File("bad.mid"), {'M', 'T', 'h', 'd', 0, 0});
-  const RunResult damaged = RunTool({CADENZO_RENDER, dir.File("bad.mid"), dir.File("bad.wav")}, dir);
+  fileio_test::scratch_dir dir;
+  fileio_test::write_bytes(dir / "bad.mid", {'M', 'T', 'h', 'd', 0, 0});
+  const RunResult damaged = RunTool({CADENZO_RENDER, dir / "bad.mid", dir / "bad.wav"}, dir);
   EXPECT_EQ(damaged.exit_status, 1);
   EXPECT_NE(damaged.output.find("bad.mid"), std::string::npos) << damaged.output;
-  EXPECT_FALSE(std::filesystem::exists(dir.File("bad.wav")));
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.wav"));
 
-  WriteBytes(dir.File("tune.mid"), kMidiFile);
-  const RunResult same = RunTool({CADENZO_RENDER, dir.File("tune.mid"), dir.Path() + "./tune.mid"}, dir);
+  fileio_test::write_bytes(dir / "tune.mid", kMidiFile);
+  const RunResult same = RunTool({CADENZO_RENDER, dir / "tune.mid", dir / "./tune.mid"}, dir);
   EXPECT_EQ(same.exit_status, 1);
-  EXPECT_EQ(ReadBytes(dir.File("tune.mid")), kMidiFile) << "the music file is never overwritten";
+  EXPECT_EQ(fileio_test::read_bytes(dir / "tune.mid"), kMidiFile) << "the music file is never overwritten";
   for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
-           {CADENZO_RENDER, dir.File("tune.mid")},
-           {CADENZO_RENDER, dir.File("tune.mid"), dir.File("x.wav"), "--polyphony", "0"},
-           {CADENZO_RENDER, dir.File("tune.mid"), dir.File("x.wav"), "--voices", "3"}}) {
+           {CADENZO_RENDER, dir / "tune.mid"},
+           {CADENZO_RENDER, dir / "tune.mid", dir / "x.wav", "--polyphony", "0"},
+           {CADENZO_RENDER, dir / "tune.mid", dir / "x.wav", "--voices", "3"}}) {
     EXPECT_EQ(RunTool(args, dir).exit_status, 2) << args.size();
   }
 }

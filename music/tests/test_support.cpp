@@ -14,7 +14,7 @@
 namespace cadenzo::test {
 
 void WriteDefaultLibrary(const std::string& path) {
-  WriteBytes(path, data::PackInstrumentLibrary(data::DesignDefaultLibrary()));
+  fileio_test::write_bytes(path, data::PackInstrumentLibrary(data::DesignDefaultLibrary()));
 }
 
 void RecordingHost::Begin(const std::string& label, int size_percent, int maximum) {
@@ -81,8 +81,8 @@ FakeConverters::Script NoteSong(int notes, uint32_t ticks, InstrumentRecord reco
 }
 
 DocFixture::DocFixture() {
-  WriteDefaultLibrary(dir.File(kDefaultLibraryName));
-  doc = std::make_unique<CCadenzoDoc>(Host(), DataPaths{dir.Path(), ""});
+  WriteDefaultLibrary(dir / kDefaultLibraryName);
+  doc = std::make_unique<CCadenzoDoc>(Host(), DataPaths{dir.path() + "/", ""});
   host.progress.clear();  // the construction's wait cursor
 }
 

@@ -13,7 +13,7 @@
 #include "music/core/cadenzo_doc.h"
 #include "music/core/host_interfaces.h"
 #include "music/core/music_converters.h"
-#include "music/tests/scratch_dir.h"
+#include "scratch_dir.h"
 
 namespace cadenzo::test {
 
@@ -68,7 +68,7 @@ FakeConverters::Script NoteSong(int notes, uint32_t ticks, InstrumentRecord reco
 // A document over a scratch directory holding the default library.
 struct DocFixture {
   DocFixture();
-  ScratchDir dir;
+  fileio_test::scratch_dir dir;
   RecordingHost host;
   FakeConverters converters;
   std::unique_ptr<CCadenzoDoc> doc;

@@ -38,10 +38,10 @@ struct ToolchainFixture {
   }
 
   OutputFixture f;
-  ScratchDir tools;
-  std::string fake = tools.File("fake-as");
-  std::string log = tools.File("fake-as.log");
-  std::string target = tools.File("song.v2.obj");
+  fileio_test::scratch_dir tools;
+  std::string fake = tools / "fake-as";
+  std::string log = tools / "fake-as.log";
+  std::string target = tools / "song.v2.obj";
 };
 
 TEST(ToolchainRun, AssemblerGetsItsArgumentsAndTheObjectReplacesTheTarget) {
@@ -98,7 +98,7 @@ TEST(ToolchainRun, HangingAssemblerIsEndedAtTheTimeLimit) {
 TEST(ToolchainRun, MissingAssemblerOrRefusedSongEndsBeforeAnyRun) {
   ToolchainFixture t;
   ToolchainSettings missing;
-  missing.assembler = t.tools.File("no-such-as");
+  missing.assembler = t.tools / "no-such-as";
   EXPECT_EQ(OutputMusicObject(*t.f.doc, t.target, missing, t.f.host, t.f.host), 0);
   EXPECT_EQ(t.LastMessage(), FormatText(texts::kAssemblerNotStarted, missing.assembler));
 
@@ -113,8 +113,8 @@ TEST(ToolchainRun, MissingAssemblerOrRefusedSongEndsBeforeAnyRun) {
 
 TEST(ToolchainRun, DrumThatCannotBeLoadedEndsTheCommandBeforeTheRun) {
   DocFixture d;  // no drum samples anywhere
-  d.converters.scripts[d.dir.File("beat.mid")] = ScriptedSong({Drum(0, 36)}, 4);
-  ASSERT_EQ(d.doc->AddMusicFile(d.dir.File("beat.mid"), 1), 1);
+  d.converters.scripts[d.dir / "beat.mid"] = ScriptedSong({Drum(0, 36)}, 4);
+  ASSERT_EQ(d.doc->AddMusicFile(d.dir / "beat.mid", 1), 1);
   ToolchainFixture t;
   WriteScript(t.fake, "echo ran > " + t.log + "\n");
   ToolchainSettings settings;
@@ -128,8 +128,8 @@ TEST(ToolchainRun, DrumThatCannotBeLoadedEndsTheCommandBeforeTheRun) {
 
 TEST(ToolchainRun, ATargetThatNamesAListedMusicFileIsRefusedBeforeTheRun) {
   ToolchainFixture t;
-  WriteText(t.f.dir.File("tune.mid"), "the user's tune");
-  t.target = t.f.dir.File("tune.mid");
+  WriteText(t.f.dir / "tune.mid", "the user's tune");
+  t.target = t.f.dir / "tune.mid";
   EXPECT_EQ(t.Output("echo object > \"$5\"\n"), 0);
   EXPECT_EQ(t.LastMessage(), FormatText(texts::kObjectNotCopied, t.target));
   EXPECT_FALSE(std::filesystem::exists(t.log)) << "the assembler must not run";
@@ -137,12 +137,12 @@ TEST(ToolchainRun, ATargetThatNamesAListedMusicFileIsRefusedBeforeTheRun) {
 }
 
 TEST(ToolchainRun, AssemblerIsFoundOnThePath) {
-  ScratchDir bin;
-  WriteScript(bin.File(kAssemblerName), "exit 0\n");
+  fileio_test::scratch_dir bin;
+  WriteScript(bin / kAssemblerName, "exit 0\n");
   const char* old = std::getenv("PATH");
   const std::string saved = old ? old : "";
-  setenv("PATH", ("/nonexistent:" + bin.Path().substr(0, bin.Path().size() - 1) + ":" + saved).c_str(), 1);
-  EXPECT_EQ(FindAssembler(""), bin.File(kAssemblerName));
+  setenv("PATH", ("/nonexistent:" + bin.path() + ":" + saved).c_str(), 1);
+  EXPECT_EQ(FindAssembler(""), bin / kAssemblerName);
   EXPECT_EQ(FindAssembler("/opt/as"), "/opt/as");
   setenv("PATH", "/nonexistent", 1);
   EXPECT_EQ(FindAssembler(""), "");

@@ -47,14 +47,14 @@ TEST(BaxtrelRun, RawImagesArePaddedToWholeMegabytes)
 {
     const std::size_t sizes[] = {5, 0x100000, 0x100001};
     for (std::size_t size : sizes) {
-        scratch_dir dir;
+        fileio_test::scratch_dir dir;
         bytes input = pattern(size);
-        write_file(dir.path("game.img"), input);
-        run_result r = run({dir.path("game.img"), "ignored"});
+        write_file(dir / "game.img", input);
+        run_result r = run({dir / "game.img", "ignored"});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_TRUE(r.err.empty()) << r.err;
         EXPECT_EQ(r.out, banner()) << "nothing printed but the banner";
-        bytes output = read_file(dir.path("game.bin"));
+        bytes output = read_file(dir / "game.bin");
         EXPECT_EQ(output.size(), size > 0x100000 ? 0x200000u : 0x100000u) << size;
         EXPECT_TRUE(output == padded_output(input)) << size;
     }
@@ -62,22 +62,22 @@ TEST(BaxtrelRun, RawImagesArePaddedToWholeMegabytes)
 
 TEST(BaxtrelRun, OneRecordAtZeroGivesOneMegabyte)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     bytes data{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
-    write_file(dir.path("one.abs"), srecord('2', 0, data) + "\n");
-    run_result r = run({dir.path("one.abs")});
+    write_file(dir / "one.abs", srecord('2', 0, data) + "\n");
+    run_result r = run({dir / "one.abs"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(read_file(dir.path("one.bin")) == padded_output(data));
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"one.abs", "one.bin"}));
+    EXPECT_TRUE(read_file(dir / "one.bin") == padded_output(data));
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"one.abs", "one.bin"}));
 }
 
 TEST(BaxtrelRun, PlaceholderImageGetsItsHeader)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     bytes input = placeholder_image(0x1001);
-    write_file(dir.path("game.rom"), input);
-    ASSERT_EQ(run({dir.path("game.rom")}).code, 0);
-    bytes output = read_file(dir.path("game.bin"));
+    write_file(dir / "game.rom", input);
+    ASSERT_EQ(run({dir / "game.rom"}).code, 0);
+    bytes output = read_file(dir / "game.bin");
     EXPECT_TRUE(output == padded_output(with_header(input, 0x1001, FIXED_COPYRIGHT, FIXED_SERIAL)));
     EXPECT_EQ(get_be32(output.data() + 4), 0x200u);
     EXPECT_EQ(get_be32(output.data() + 0x1A4), 0x1000u);
@@ -99,66 +99,66 @@ TEST(BaxtrelRun, OutputNamesAndInputKinds)
         {"v1.2.abs", true, "v1.2.bin", {"v1.2.abs", "v1.2.bin"}},
     };
     for (const row& r : rows) {
-        scratch_dir dir;
+        fileio_test::scratch_dir dir;
         bytes data{0x4E, 0x75, 0x4E, 0x71};
         if (r.srecord)
-            write_file(dir.path(r.input), srecord('1', 0, data) + "\r\n");
+            write_file(dir / r.input, srecord('1', 0, data) + "\r\n");
         else
-            write_file(dir.path(r.input), data);
-        ASSERT_EQ(run({dir.path(r.input)}).code, 0) << r.input;
-        EXPECT_EQ(dir.names(), r.after) << r.input;
-        EXPECT_TRUE(read_file(dir.path(r.output)) == padded_output(data)) << r.input;
+            write_file(dir / r.input, data);
+        ASSERT_EQ(run({dir / r.input}).code, 0) << r.input;
+        EXPECT_EQ(fileio_test::list_dir(dir.path()), r.after) << r.input;
+        EXPECT_TRUE(read_file(dir / r.output) == padded_output(data)) << r.input;
     }
 }
 
 TEST(BaxtrelRun, DotInDirectoryIsNoExtension)
 {
-    scratch_dir dir;
-    fs::create_directory(dir.path("v1.0"));
-    write_file(dir.path("v1.0/prog"), bytes{1, 2, 3, 4});
-    ASSERT_EQ(run({dir.path("v1.0/prog")}).code, 0);
-    EXPECT_TRUE(fs::exists(dir.path("v1.0/prog.bin")));
+    fileio_test::scratch_dir dir;
+    fs::create_directory(dir / "v1.0");
+    write_file(dir / "v1.0/prog", bytes{1, 2, 3, 4});
+    ASSERT_EQ(run({dir / "v1.0/prog"}).code, 0);
+    EXPECT_TRUE(fs::exists(dir / "v1.0/prog.bin"));
 }
 
 TEST(BaxtrelRun, BinInputIsBackedUpThenReplaced)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     bytes input = placeholder_image(0x300);
-    write_file(dir.path("game.bin"), input);
-    write_file(dir.path("game.bak"), std::string("an older backup"));
-    run_result r = run({dir.path("game.bin")});
+    write_file(dir / "game.bin", input);
+    write_file(dir / "game.bak", std::string("an older backup"));
+    run_result r = run({dir / "game.bin"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(read_file(dir.path("game.bak")) == input);
-    EXPECT_TRUE(read_file(dir.path("game.bin")) ==
+    EXPECT_TRUE(read_file(dir / "game.bak") == input);
+    EXPECT_TRUE(read_file(dir / "game.bin") ==
                 padded_output(with_header(input, 0x300, FIXED_COPYRIGHT, FIXED_SERIAL)));
 }
 
 TEST(BaxtrelRun, FailedBackupLeavesTheInput)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     bytes input = placeholder_image(0x300);
-    write_file(dir.path("game.bin"), input);
-    fs::create_directory(dir.path("game.bak"));
-    write_file(dir.path("game.bak/keep"), std::string("x"));
-    run_result r = run({dir.path("game.bin")});
+    write_file(dir / "game.bin", input);
+    fs::create_directory(dir / "game.bak");
+    write_file(dir / "game.bak/keep", std::string("x"));
+    run_result r = run({dir / "game.bin"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("game.bak"), std::string::npos) << r.err;
-    EXPECT_TRUE(read_file(dir.path("game.bin")) == input);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"game.bak", "game.bin"}));
+    EXPECT_TRUE(read_file(dir / "game.bin") == input);
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"game.bak", "game.bin"}));
 }
 
 // The output's place is taken by a directory, so the image cannot be put
 // there: a message, exit code 1 and no temporary file left behind.
 TEST(BaxtrelRun, OutputThatCannotBeWrittenFails)
 {
-    scratch_dir dir;
-    write_file(dir.path("prog.abs"), srecord('1', 0, {1, 2}) + "\n");
-    fs::create_directory(dir.path("prog.bin"));
-    write_file(dir.path("prog.bin/keep"), std::string("x"));
-    run_result r = run({dir.path("prog.abs")});
+    fileio_test::scratch_dir dir;
+    write_file(dir / "prog.abs", srecord('1', 0, {1, 2}) + "\n");
+    fs::create_directory(dir / "prog.bin");
+    write_file(dir / "prog.bin/keep", std::string("x"));
+    run_result r = run({dir / "prog.abs"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("prog.bin"), std::string::npos) << r.err;
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"prog.abs", "prog.bin"}));
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"prog.abs", "prog.bin"}));
 }
 
 TEST(BaxtrelRun, InputWithoutImageBytesFails)
@@ -169,12 +169,12 @@ TEST(BaxtrelRun, InputWithoutImageBytesFails)
         {"empty.img", ""},
     };
     for (const auto& [name, text] : inputs) {
-        scratch_dir dir;
-        write_file(dir.path(name), std::string(text));
-        run_result r = run({dir.path(name)});
+        fileio_test::scratch_dir dir;
+        write_file(dir / name, std::string(text));
+        run_result r = run({dir / name});
         EXPECT_EQ(r.code, 1) << name;
         EXPECT_NE(r.err.find(name), std::string::npos) << r.err;
-        EXPECT_EQ(dir.names().size(), 1u) << name << ": no output file";
+        EXPECT_EQ(fileio_test::list_dir(dir.path()).size(), 1u) << name << ": no output file";
     }
 }
 
@@ -182,13 +182,13 @@ TEST(BaxtrelRun, UnreadableInputFails)
 {
     const char* inputs[] = {"absent.abs", "absent.bin", "folder.img"};
     for (const char* name : inputs) {
-        scratch_dir dir;
-        fs::create_directory(dir.path("folder.img"));
-        run_result r = run({dir.path(name)});
+        fileio_test::scratch_dir dir;
+        fs::create_directory(dir / "folder.img");
+        run_result r = run({dir / name});
         EXPECT_EQ(r.code, 1) << name;
         ASSERT_GE(r.out.size(), std::string(READ_ERROR).size());
         EXPECT_EQ(r.out.substr(r.out.size() - std::string(READ_ERROR).size()), READ_ERROR) << name;
-        EXPECT_EQ(dir.names(), (std::vector<std::string>{"folder.img"})) << name;
+        EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"folder.img"})) << name;
     }
 }
 
@@ -218,36 +218,36 @@ TEST(BaxtrelRun, RefusesInputsThatAreNoRegularFileOrTooLarge)
 // (the file size limit stands in for a full disk) keeps the older backup.
 TEST(BaxtrelRun, FailedBackupKeepsTheOlderBackup)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     const bytes input = placeholder_image(0x30000);
-    write_file(dir.path("game.bin"), input);
-    write_file(dir.path("game.bak"), std::string("an older backup"));
+    write_file(dir / "game.bin", input);
+    write_file(dir / "game.bak", std::string("an older backup"));
     std::signal(SIGXFSZ, SIG_IGN);
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
     rlimit small = saved;
     small.rlim_cur = 0x10000;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    run_result r = run({dir.path("game.bin")});
+    run_result r = run({dir / "game.bin"});
     setrlimit(RLIMIT_FSIZE, &saved);
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("game.bak"), std::string::npos) << r.err;
-    EXPECT_EQ(read_text(dir.path("game.bak")), "an older backup");
-    EXPECT_TRUE(read_file(dir.path("game.bin")) == input);
-    EXPECT_EQ(dir.names(), (std::vector<std::string>{"game.bak", "game.bin"}));
+    EXPECT_EQ(read_text(dir / "game.bak"), "an older backup");
+    EXPECT_TRUE(read_file(dir / "game.bin") == input);
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"game.bak", "game.bin"}));
 }
 
 // An output that is the input under another name is refused.
 TEST(BaxtrelRun, OutputThatIsTheInputIsRefused)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     const bytes input = pattern(16);
-    write_file(dir.path("prog.img"), input);
-    fs::create_symlink(dir.path("prog.img"), dir.path("prog.bin"));
-    run_result r = run({dir.path("prog.img")});
+    write_file(dir / "prog.img", input);
+    fs::create_symlink(dir / "prog.img", dir / "prog.bin");
+    run_result r = run({dir / "prog.img"});
     EXPECT_EQ(r.code, 1);
     EXPECT_NE(r.err.find("would replace the input"), std::string::npos) << r.err;
-    EXPECT_TRUE(read_file(dir.path("prog.img")) == input);
+    EXPECT_TRUE(read_file(dir / "prog.img") == input);
 }
 
 }  // namespace

@@ -13,12 +13,12 @@ struct program_result {
     std::string out;
 };
 
-program_result run_program(const scratch_dir& dir, const std::string& args)
+program_result run_program(const fileio_test::scratch_dir& dir, const std::string& args)
 {
-    std::string command = std::string("'") + BAXTREL_EXE + "' " + args + " >'" + dir.path("stdout") +
-                          "' 2>'" + dir.path("stderr") + "'";
+    std::string command = std::string("'") + BAXTREL_EXE + "' " + args + " >'" + dir / "stdout" +
+                          "' 2>'" + dir / "stderr" + "'";
     int status = std::system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir.path("stdout"))};
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_text(dir / "stdout")};
 }
 
 std::tm local_now()
@@ -38,21 +38,21 @@ std::string date_text(const char* format, const std::tm& date)
 
 TEST(BaxtrelProgram, ExitCodes)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     EXPECT_EQ(run_program(dir, "").code, 1);
-    EXPECT_EQ(run_program(dir, "'" + dir.path("absent.abs") + "'").code, 1);
+    EXPECT_EQ(run_program(dir, "'" + dir / "absent.abs" + "'").code, 1);
 }
 
 TEST(BaxtrelProgram, DatesTheHeaderWithTheLocalDay)
 {
-    scratch_dir dir;
-    write_file(dir.path("prog.abs"), read_file(SMALL_SREC));
+    fileio_test::scratch_dir dir;
+    write_file(dir / "prog.abs", read_file(SMALL_SREC));
     std::tm before = local_now();
-    program_result r = run_program(dir, "'" + dir.path("prog.abs") + "'");
+    program_result r = run_program(dir, "'" + dir / "prog.abs" + "'");
     std::tm after = local_now();
-    ASSERT_EQ(r.code, 0) << read_text(dir.path("stderr"));
+    ASSERT_EQ(r.code, 0) << read_text(dir / "stderr");
     bytes image = read_file(SMALL_BIN);
-    bytes rom = read_file(dir.path("prog.bin"));
+    bytes rom = read_file(dir / "prog.bin");
     bool matches = false;
     for (const std::tm& day : {before, after})
         matches = matches || rom == padded_output(with_header(image, image.size(),

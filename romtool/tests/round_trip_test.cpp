@@ -46,12 +46,12 @@ TEST(RoundTrip, LinkedProgramsMatchObjcopyBinary)
         std::string text = read_text(p.srec);
         ASSERT_EQ(data_record_types(text), std::string(1, p.record_type));
         ASSERT_NE(text.find("\r\n"), std::string::npos);
-        scratch_dir dir;
-        write_file(dir.path("prog.abs"), text);
-        run_result r = run({dir.path("prog.abs")});
+        fileio_test::scratch_dir dir;
+        write_file(dir / "prog.abs", text);
+        run_result r = run({dir / "prog.abs"});
         ASSERT_EQ(r.code, 0) << r.err;
         EXPECT_TRUE(r.err.empty()) << r.err;
-        bytes rom = read_file(dir.path("prog.bin"));
+        bytes rom = read_file(dir / "prog.bin");
         bytes expected = expected_rom(p);
         ASSERT_EQ(rom.size(), expected.size());
         for (std::size_t i = 0; i < rom.size(); ++i)
@@ -64,11 +64,11 @@ TEST(RoundTrip, ArmingLineHidesWhatComesBefore)
 {
     const program& p = PROGRAMS[0];
     std::string junk = srecord('1', 0, bytes(16, 0xEE)) + "\r\n" + srecord('2', 0x20000, {1}) + "\r\n";
-    scratch_dir dir;
-    write_file(dir.path("prog.abs"), junk + "$$\r\n" + read_text(p.srec));
-    run_result r = run({dir.path("prog.abs")});
+    fileio_test::scratch_dir dir;
+    write_file(dir / "prog.abs", junk + "$$\r\n" + read_text(p.srec));
+    run_result r = run({dir / "prog.abs"});
     ASSERT_EQ(r.code, 0) << r.err;
-    EXPECT_TRUE(read_file(dir.path("prog.bin")) == expected_rom(p));
+    EXPECT_TRUE(read_file(dir / "prog.bin") == expected_rom(p));
 }
 
 }  // namespace

@@ -54,6 +54,8 @@ std::vector<reader_case> reader_cases()
          AA + "\n" + "S2FF\n" + "$$\n" + BB + "\n$$\n" + CC + "\n", 0x21, {{0x10, {0xBB}}, {0x20, {0xCC}}}, {}},
         {"CR LF line ends, and $$ with CR LF arms", AA + "\r\n$$\r\n" + BB + "\r\n", 0x11, {{0x10, {0xBB}}}, {}},
         {"other dollar lines do not arm", "$\n$abc\n" + AA + "\n", 1, {{0, {0xAA}}}, {}},
+        {"a dollar and any one character arms, a longer dollar line before it does not",
+         "$abc\n" + AA + "\n$x\n" + BB + "\n", 0x11, {{0x10, {0xBB}}}, {}},
         {"S1 and S3 records are taken, S0 S5 S9 are not",
          "S00600004844521B\n" + srecord('1', 0x1234, {0x11, 0x22}) + "\n" +
              srecord('3', 0x00123456, {0x33}) + "\nS5030001FB\n" + "S9030000FC\n",
@@ -78,8 +80,8 @@ class SrecordReader : public testing::TestWithParam<reader_case> {};
 TEST_P(SrecordReader, PlacesBytesAndWarns)
 {
     const reader_case& c = GetParam();
-    scratch_dir dir;
-    std::string path = dir.path("in.abs");
+    fileio_test::scratch_dir dir;
+    std::string path = dir / "in.abs";
     write_file(path, c.text);
     rom_image image;
     std::ostringstream warnings;
@@ -114,10 +116,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, SrecordReader, testing::ValuesIn(reader_cases())
 
 TEST(SrecordReader, MissingFileGivesNothing)
 {
-    scratch_dir dir;
+    fileio_test::scratch_dir dir;
     rom_image image;
     std::ostringstream warnings;
-    EXPECT_EQ(read_srecord_image(dir.path("absent.abs"), image, warnings), 0);
+    EXPECT_EQ(read_srecord_image(dir / "absent.abs", image, warnings), 0);
 }
 
 }  // namespace

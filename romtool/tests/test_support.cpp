@@ -11,39 +11,6 @@
 #include <fstream>
 #include <iterator>
 #include <sstream>
-#include <unistd.h>
-
-namespace fs = std::filesystem;
-
-scratch_dir::scratch_dir()
-{
-    const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "none";
-    std::replace(name.begin(), name.end(), '/', '_');
-    dir_ = fs::temp_directory_path() / ("baxtrel-" + std::to_string(getpid()) + "-" + name);
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-}
-
-scratch_dir::~scratch_dir()
-{
-    std::error_code ignored;
-    fs::remove_all(dir_, ignored);
-}
-
-std::string scratch_dir::path(const std::string& name) const
-{
-    return (dir_ / name).string();
-}
-
-std::vector<std::string> scratch_dir::names() const
-{
-    std::vector<std::string> list;
-    for (const auto& entry : fs::directory_iterator(dir_))
-        list.push_back(entry.path().filename().string());
-    std::sort(list.begin(), list.end());
-    return list;
-}
 
 void write_file(const std::string& path, const std::string& text)
 {

@@ -1,28 +1,16 @@
-// Helpers shared by Baxtrel's tests: a scratch directory per test, whole-file
-// reads and writes, S-record lines and the header that a fixed date gives.
+// Helpers shared by Baxtrel's tests: whole-file reads and writes, S-record
+// lines and the header that a fixed date gives. Each test writes in a
+// fileio_test::scratch_dir of its own.
 #pragma once
+
+#include "scratch_dir.h"
 
 #include <cstdint>
 #include <ctime>
-#include <filesystem>
 #include <string>
 #include <vector>
 
 using bytes = std::vector<std::uint8_t>;
-
-// A fresh directory for the running test, removed when it goes.
-class scratch_dir {
-public:
-    scratch_dir();
-    ~scratch_dir();
-    scratch_dir(const scratch_dir&) = delete;
-    scratch_dir& operator=(const scratch_dir&) = delete;
-    std::string path(const std::string& name) const;
-    std::vector<std::string> names() const;  // sorted
-
-private:
-    std::filesystem::path dir_;
-};
 
 void write_file(const std::string& path, const std::string& text);
 void write_file(const std::string& path, const bytes& data);

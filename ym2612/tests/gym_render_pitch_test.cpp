@@ -5,10 +5,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "gym_render.h"
 #include "psg.h"
+#include "scratch_dir.h"
 #include "tone_pitch.h"
 #include "ym2612_clock.h"
 
@@ -46,8 +46,8 @@ std::vector<uint8_t> fm_then_psg()
 
 TEST(GymRenderPitch, TonesSoundAtTheConsolesClocks)
 {
-    const auto dir = std::filesystem::path(testing::TempDir()) / ("gym_render_pitch_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const fileio_test::scratch_dir scratch;
+    const std::filesystem::path dir = scratch.path();
     const std::vector<uint8_t> log = fm_then_psg();
     std::ofstream(dir / "tones.gym", std::ios::binary)
         .write(reinterpret_cast<const char*>(log.data()), std::streamsize(log.size()));
@@ -55,7 +55,6 @@ TEST(GymRenderPitch, TonesSoundAtTheConsolesClocks)
     ASSERT_TRUE(gym_render_file((dir / "tones.gym").string(), (dir / "tones.wav").string(), error)) << error;
     wav_samples wav;
     ASSERT_TRUE(read_wav_samples((dir / "tones.wav").string(), wav, error)) << error;
-    std::filesystem::remove_all(dir);
 
     const struct {
         const char* what;

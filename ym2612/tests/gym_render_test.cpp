@@ -56,15 +56,8 @@ uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 
 class GymRender : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        dir = fs::temp_directory_path() /
-              ("gym_render_test_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
+    fileio_test::scratch_dir scratch;
+    fs::path dir = scratch.path();
 };
 
 } // namespace
@@ -76,6 +69,7 @@ TEST(GymParse, AcceptsLogsWithAndWithoutHeader)
         {{}, 0, 0},
         {{0x00, 0x01, 0x28, 0xF0, 0x02, 0x30, 0x01, 0x03, 0x9F, 0x00}, 5, 2},
         {with_header({0x00, 0x00, 0x03, 0x80}), 3, 2},
+        {{0x03, 0x00, 0x00}, 2, 1},   // the PSG's data byte is no frame end
     };
     for (const row& r : rows) {
         gym_log log;

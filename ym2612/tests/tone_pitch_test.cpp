@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
+#include "scratch_dir.h"
 #include "tone_pitch.h"
 
 namespace {
@@ -51,9 +51,8 @@ TEST(TonePitch, MeasuresTheFundamentalOfSteadyTones)
 
 TEST(TonePitch, ReadsTheSamplesOfA16BitWavFile)
 {
-    const auto dir = std::filesystem::path(testing::TempDir()) /
-                     ("tone_pitch_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir);
+    const fileio_test::scratch_dir scratch;
+    const std::filesystem::path dir = scratch.path();
     const auto write = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
         std::ofstream(dir / name, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
@@ -81,5 +80,4 @@ TEST(TonePitch, ReadsTheSamplesOfA16BitWavFile)
                                       std::pair{"short.wav", std::vector<uint8_t>(good.begin(), good.begin() + 10)}})
         EXPECT_FALSE(read_wav_samples(write(name, bytes), w, error)) << name;
     EXPECT_FALSE(read_wav_samples((dir / "missing.wav").string(), w, error));
-    std::filesystem::remove_all(dir);
 }
