@@ -22,6 +22,10 @@ file(STRINGS ${HEADER} lines)
 
 set(exports "")
 foreach(line IN LISTS lines)
+  # A declaration spread over lines would silently stay inside the library.
+  if(line MATCHES "^[A-Za-z_][^(]*\\(" AND NOT line MATCHES "\\);$")
+    message(FATAL_ERROR "${HEADER}: declare each function on one line: ${line}")
+  endif()
   if(line MATCHES "^typedef "
      OR NOT line MATCHES "^[A-Za-z_][A-Za-z0-9_ ]*[ *]([A-Za-z_][A-Za-z0-9_]*)\\(.*\\);$")
     continue()
