@@ -7,33 +7,37 @@
 #include <string>
 #include <vector>
 
+// Each slot has the type of the header's declaration, so that a name or a
+// signature that leaves the header fails to compile here and in the fake.
+// The loader binds each slot by its line in one table (core_loader.cpp),
+// which the build checks to hold every slot once.
 struct core_api {
-    int32_t (*InitKESTROM)(debug_callback_fn);
-    int32_t (*DestroyKESTROM)();
-    int32_t (*LoadROM)(const uint8_t*, int32_t);
-    void (*ResetKESTROM)();
-    int32_t (*RunKESTROM)();
-    int32_t (*SetSingleStep)();
-    int32_t (*IsCPUHalted)();
-    uint32_t (*SetExceptionDebug)(uint32_t);
-    int32_t (*SetBreakPoint)(uint32_t, uint16_t, uint16_t, uint32_t);
-    int32_t (*DeleteBreakPoint)(uint32_t);
-    int32_t (*GetBreakStatueWithIndex)(int32_t, break_point_status*);
-    int32_t (*GetBreakNumber)();
-    int32_t (*SetWatchPoint)(uint32_t, uint8_t, uint32_t);
-    int32_t (*DeleteWatchPoint)(uint32_t);
-    int32_t (*GetWatchNumber)();
-    int32_t (*GetWatchStatueWithIndex)(int32_t, watch_point_status*);
-    int32_t (*GetCPURegister)(cpu_register_block*);
-    int32_t (*SetCPURegister)(const cpu_register_block*);
-    uint32_t (*m68k_disassemble)(char*, uint32_t);
-    int32_t (*GetVDPPalette)(palette_word*, int32_t);
-    int32_t (*GetVDPRegister)(uint8_t*);
-    void (*SetLayerControl)(uint32_t);
-    int32_t (*GetScreenShot)(const char*);
-    int32_t (*ReadWRAM)(uint8_t*, int32_t, int32_t);
-    int32_t (*ReadCardROM)(uint8_t*, int32_t, int32_t);
-    uint8_t (*GetFMRegister)(int32_t, int32_t);
+    decltype(&::InitKESTROM) InitKESTROM;
+    decltype(&::DestroyKESTROM) DestroyKESTROM;
+    decltype(&::LoadROM) LoadROM;
+    decltype(&::ResetKESTROM) ResetKESTROM;
+    decltype(&::RunKESTROM) RunKESTROM;
+    decltype(&::SetSingleStep) SetSingleStep;
+    decltype(&::IsCPUHalted) IsCPUHalted;
+    decltype(&::SetExceptionDebug) SetExceptionDebug;
+    decltype(&::SetBreakPoint) SetBreakPoint;
+    decltype(&::DeleteBreakPoint) DeleteBreakPoint;
+    decltype(&::GetBreakStatueWithIndex) GetBreakStatueWithIndex;
+    decltype(&::GetBreakNumber) GetBreakNumber;
+    decltype(&::SetWatchPoint) SetWatchPoint;
+    decltype(&::DeleteWatchPoint) DeleteWatchPoint;
+    decltype(&::GetWatchNumber) GetWatchNumber;
+    decltype(&::GetWatchStatueWithIndex) GetWatchStatueWithIndex;
+    decltype(&::GetCPURegister) GetCPURegister;
+    decltype(&::SetCPURegister) SetCPURegister;
+    decltype(&::m68k_disassemble) m68k_disassemble;
+    decltype(&::GetVDPPalette) GetVDPPalette;
+    decltype(&::GetVDPRegister) GetVDPRegister;
+    decltype(&::SetLayerControl) SetLayerControl;
+    decltype(&::GetScreenShot) GetScreenShot;
+    decltype(&::ReadWRAM) ReadWRAM;
+    decltype(&::ReadCardROM) ReadCardROM;
+    decltype(&::GetFMRegister) GetFMRegister;
 };
 
 // The places the library is looked for: beside the program, then the build

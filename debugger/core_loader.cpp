@@ -2,48 +2,96 @@
 
 #include <dlfcn.h>
 
+#include <iterator>
+#include <string_view>
+#include <type_traits>
+
 namespace {
 
-template <class F>
-int bind(void* library, const char* name, F& to, std::string& missing)
+// Puts a looked-up address into its slot, as the slot's own type.
+template <auto Slot>
+void store_slot(core_api& api, void* function)
 {
-    void* f = dlsym(library, name);
-    if (!f) {
-        missing = name;
-        return 0;
-    }
-    to = reinterpret_cast<F>(f);
-    return 1;
+    api.*Slot = reinterpret_cast<std::remove_reference_t<decltype(api.*Slot)>>(function);
 }
 
-int bind_all(void* lib, core_api& a, std::string& missing)
+// A slot's place in a table that exists only for the check below: the
+// compiler compares places inside one object while it compiles, while the
+// addresses of distinct functions or objects it will not compare in every
+// build (the sanitizer builds refuse).
+constexpr core_api slot_places{};
+
+template <auto Slot>
+constexpr const void* slot_place()
 {
-    return bind(lib, "InitKESTROM", a.InitKESTROM, missing) &&
-           bind(lib, "DestroyKESTROM", a.DestroyKESTROM, missing) &&
-           bind(lib, "LoadROM", a.LoadROM, missing) &&
-           bind(lib, "ResetKESTROM", a.ResetKESTROM, missing) &&
-           bind(lib, "RunKESTROM", a.RunKESTROM, missing) &&
-           bind(lib, "SetSingleStep", a.SetSingleStep, missing) &&
-           bind(lib, "IsCPUHalted", a.IsCPUHalted, missing) &&
-           bind(lib, "SetExceptionDebug", a.SetExceptionDebug, missing) &&
-           bind(lib, "SetBreakPoint", a.SetBreakPoint, missing) &&
-           bind(lib, "DeleteBreakPoint", a.DeleteBreakPoint, missing) &&
-           bind(lib, "GetBreakStatueWithIndex", a.GetBreakStatueWithIndex, missing) &&
-           bind(lib, "GetBreakNumber", a.GetBreakNumber, missing) &&
-           bind(lib, "SetWatchPoint", a.SetWatchPoint, missing) &&
-           bind(lib, "DeleteWatchPoint", a.DeleteWatchPoint, missing) &&
-           bind(lib, "GetWatchNumber", a.GetWatchNumber, missing) &&
-           bind(lib, "GetWatchStatueWithIndex", a.GetWatchStatueWithIndex, missing) &&
-           bind(lib, "GetCPURegister", a.GetCPURegister, missing) &&
-           bind(lib, "SetCPURegister", a.SetCPURegister, missing) &&
-           bind(lib, "m68k_disassemble", a.m68k_disassemble, missing) &&
-           bind(lib, "GetVDPPalette", a.GetVDPPalette, missing) &&
-           bind(lib, "GetVDPRegister", a.GetVDPRegister, missing) &&
-           bind(lib, "SetLayerControl", a.SetLayerControl, missing) &&
-           bind(lib, "GetScreenShot", a.GetScreenShot, missing) &&
-           bind(lib, "ReadWRAM", a.ReadWRAM, missing) &&
-           bind(lib, "ReadCardROM", a.ReadCardROM, missing) &&
-           bind(lib, "GetFMRegister", a.GetFMRegister, missing);
+    return &(slot_places.*Slot);
+}
+
+struct core_binding {
+    const char* name;  // as the library exports it
+    void (*store)(core_api&, void*);
+    const void* slot;  // its place in slot_places
+};
+
+template <auto Slot>
+constexpr core_binding bind_as(const char* name)
+{
+    return {name, store_slot<Slot>, slot_place<Slot>()};
+}
+
+// Every slot of core_api, under the name of the export it holds.
+constexpr core_binding bindings[] = {
+    bind_as<&core_api::InitKESTROM>("InitKESTROM"),
+    bind_as<&core_api::DestroyKESTROM>("DestroyKESTROM"),
+    bind_as<&core_api::LoadROM>("LoadROM"),
+    bind_as<&core_api::ResetKESTROM>("ResetKESTROM"),
+    bind_as<&core_api::RunKESTROM>("RunKESTROM"),
+    bind_as<&core_api::SetSingleStep>("SetSingleStep"),
+    bind_as<&core_api::IsCPUHalted>("IsCPUHalted"),
+    bind_as<&core_api::SetExceptionDebug>("SetExceptionDebug"),
+    bind_as<&core_api::SetBreakPoint>("SetBreakPoint"),
+    bind_as<&core_api::DeleteBreakPoint>("DeleteBreakPoint"),
+    bind_as<&core_api::GetBreakStatueWithIndex>("GetBreakStatueWithIndex"),
+    bind_as<&core_api::GetBreakNumber>("GetBreakNumber"),
+    bind_as<&core_api::SetWatchPoint>("SetWatchPoint"),
+    bind_as<&core_api::DeleteWatchPoint>("DeleteWatchPoint"),
+    bind_as<&core_api::GetWatchNumber>("GetWatchNumber"),
+    bind_as<&core_api::GetWatchStatueWithIndex>("GetWatchStatueWithIndex"),
+    bind_as<&core_api::GetCPURegister>("GetCPURegister"),
+    bind_as<&core_api::SetCPURegister>("SetCPURegister"),
+    bind_as<&core_api::m68k_disassemble>("m68k_disassemble"),
+    bind_as<&core_api::GetVDPPalette>("GetVDPPalette"),
+    bind_as<&core_api::GetVDPRegister>("GetVDPRegister"),
+    bind_as<&core_api::SetLayerControl>("SetLayerControl"),
+    bind_as<&core_api::GetScreenShot>("GetScreenShot"),
+    bind_as<&core_api::ReadWRAM>("ReadWRAM"),
+    bind_as<&core_api::ReadCardROM>("ReadCardROM"),
+    bind_as<&core_api::GetFMRegister>("GetFMRegister"),
+};
+
+// Each slot is bound once: as many lines as slots, no slot or name twice.
+constexpr bool each_slot_once()
+{
+    for (size_t i = 0; i < std::size(bindings); ++i)
+        for (size_t j = i + 1; j < std::size(bindings); ++j)
+            if (bindings[i].slot == bindings[j].slot ||
+                std::string_view(bindings[i].name) == bindings[j].name)
+                return false;
+    return std::size(bindings) * sizeof(void (*)()) == sizeof(core_api);
+}
+static_assert(each_slot_once(), "every slot of core_api needs exactly one line in bindings");
+
+int bind_all(void* lib, core_api& api, std::string& missing)
+{
+    for (const core_binding& b : bindings) {
+        void* f = dlsym(lib, b.name);
+        if (!f) {
+            missing = b.name;
+            return 0;
+        }
+        b.store(api, f);
+    }
+    return 1;
 }
 
 }  // namespace

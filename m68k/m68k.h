@@ -53,7 +53,8 @@ constexpr uint8_t DEBUG_RUN_REQUEST = 0x40;
 constexpr uint8_t DEBUG_PAUSE_REQUEST = 0x80;
 constexpr uint8_t DEBUG_STEP_REQUEST = 0xC0;
 
-// Codes passed to the debug callback.
+// Codes passed to the debug callback. vantrix.h gives hosts the same values;
+// the core library's build fails where the two differ.
 constexpr int32_t DEBUG_CODE_PAUSED = 0x100;
 constexpr int32_t DEBUG_CODE_BREAK = 0x200;
 constexpr int32_t DEBUG_CODE_AUTO_SAVE = 0x201;

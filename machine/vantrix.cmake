@@ -1,8 +1,8 @@
 # Vantrix, the emulation core as a shared library: the machine and both
 # processor cores, the host layer on SDL2 (window, video, sound, input and
 # the configuration file) and the exported debugger functions. Only the
-# exports leave the library (exports/vantrix.map); the front end builds
-# against exports/vantrix.h and loads libvantrix.so by name.
+# exports that exports/vantrix.h declares leave the library; the front end
+# builds against that header and loads libvantrix.so by name.
 find_package(SDL2 REQUIRED)
 find_package(Threads REQUIRED)
 
@@ -19,6 +19,21 @@ add_library(vantrix_host STATIC
 target_include_directories(vantrix_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
 target_link_libraries(vantrix_host PUBLIC machine SDL2::SDL2 Threads::Threads fileio)
 
+# The public header is the one declaration of the exports: the build makes
+# the version script and a source that checks the header against the core
+# from it.
+set(VANTRIX_HEADER ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix.h)
+set(VANTRIX_EXPORT_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix_exports.cmake)
+set(VANTRIX_EXPORT_MAP ${CMAKE_CURRENT_BINARY_DIR}/vantrix.map)
+set(VANTRIX_EXPORT_SOURCE ${CMAKE_CURRENT_BINARY_DIR}/vantrix_exports.cpp)
+add_custom_command(
+  OUTPUT ${VANTRIX_EXPORT_MAP} ${VANTRIX_EXPORT_SOURCE}
+  COMMAND ${CMAKE_COMMAND} -DHEADER=${VANTRIX_HEADER} -DMAP=${VANTRIX_EXPORT_MAP}
+          -DSOURCE=${VANTRIX_EXPORT_SOURCE} -P ${VANTRIX_EXPORT_SCRIPT}
+  DEPENDS ${VANTRIX_HEADER} ${VANTRIX_EXPORT_SCRIPT}
+  COMMENT "Making the export list of libvantrix.so from vantrix.h"
+  VERBATIM)
+
 add_library(vantrix SHARED
   exports/library_entry.cpp
   exports/lifecycle.cpp
@@ -27,14 +42,14 @@ add_library(vantrix SHARED
   exports/registers.cpp
   exports/memory.cpp
   exports/screenshot.cpp
-  exports/cart_view.cpp)
+  exports/cart_view.cpp
+  ${VANTRIX_EXPORT_SOURCE})
 target_include_directories(vantrix PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/exports)
 target_link_libraries(vantrix PRIVATE vantrix_host fileio ${CMAKE_DL_LIBS})
-set(VANTRIX_EXPORT_MAP ${CMAKE_CURRENT_SOURCE_DIR}/exports/vantrix.map)
-# The disassembler's export lives in a static library: pull it in by name.
+# The generated source takes the address of every export, which also pulls
+# the disassembler's in from its static library.
 target_link_options(vantrix PRIVATE
   "LINKER:--version-script=${VANTRIX_EXPORT_MAP}"
-  "LINKER:--undefined=m68k_disassemble"
   "LINKER:--no-undefined")
 set_target_properties(vantrix PROPERTIES LINK_DEPENDS ${VANTRIX_EXPORT_MAP})
 

@@ -161,9 +161,36 @@ int32_t wram(uint8_t* out, int32_t a, int32_t n) { guard g(fake().lock); return 
 int32_t rom(uint8_t* out, int32_t a, int32_t n) { guard g(fake().lock); return copy_out(fake().rom, out, a, n); }
 uint8_t fm(int32_t part, int32_t r) { guard g(fake().lock); return fake().fm[part & 1][r & 0xFF]; }
 
-const core_api api = {init, destroy, load, reset, run, step, halted, exception_debug, set_break, delete_break,
-                      break_at, break_count, set_watch, delete_watch, watch_count, watch_at, get_regs, set_regs,
-                      disassemble, palette, vdp, layers, screenshot, wram, rom, fm};
+// Slot by slot, by name: a function cannot slip into its neighbour's slot,
+// and one whose signature differs from the header's fails to compile.
+const core_api api = {
+    .InitKESTROM = init,
+    .DestroyKESTROM = destroy,
+    .LoadROM = load,
+    .ResetKESTROM = reset,
+    .RunKESTROM = run,
+    .SetSingleStep = step,
+    .IsCPUHalted = halted,
+    .SetExceptionDebug = exception_debug,
+    .SetBreakPoint = set_break,
+    .DeleteBreakPoint = delete_break,
+    .GetBreakStatueWithIndex = break_at,
+    .GetBreakNumber = break_count,
+    .SetWatchPoint = set_watch,
+    .DeleteWatchPoint = delete_watch,
+    .GetWatchNumber = watch_count,
+    .GetWatchStatueWithIndex = watch_at,
+    .GetCPURegister = get_regs,
+    .SetCPURegister = set_regs,
+    .m68k_disassemble = disassemble,
+    .GetVDPPalette = palette,
+    .GetVDPRegister = vdp,
+    .SetLayerControl = layers,
+    .GetScreenShot = screenshot,
+    .ReadWRAM = wram,
+    .ReadCardROM = rom,
+    .GetFMRegister = fm,
+};
 
 }  // namespace
 

@@ -41,6 +41,10 @@
  * the core's own, which also dispatches its events; the host owes it no
  * event loop. It cannot be closed by the user.
  */
+/* This header is the one declaration of the exports: the library's build
+ * exports every function declared below on a line of its own (return type,
+ * name and parameters, then ";"), and no other.
+ */
 #ifndef VANTRIX_H
 #define VANTRIX_H
 
@@ -55,7 +59,10 @@ extern "C" {
 typedef int32_t (*debug_callback_fn)(int32_t code, int32_t param);
 
 #ifndef VANTRIX_CORE_BUILD
-/* The codes of the callback (the core defines the same values itself). */
+/* The values of this block the core defines itself; its build fails where
+ * they differ from these. */
+
+/* The codes of the callback. */
 enum {
     DEBUG_CODE_PAUSED = 0x100,      /* halted after a pause or single step */
     DEBUG_CODE_BREAK = 0x200,       /* a break point or the run-to address */
