@@ -179,10 +179,14 @@ void md_ym2612_write(md_machine* m, uint32_t port, uint8_t value)
         if (keep_register(m, reg, value))
             return;
     }
-    if (sound_enabled.load(std::memory_order_relaxed)) {
+    if (!sound_enabled.load(std::memory_order_relaxed))
+        return;
+    // An address write only latches the register a later data write
+    // reaches; nothing rendered depends on it, so the samples owed so far
+    // can wait for the write that changes them.
+    if (port & 1)
         sound_fm_settle();
-        ym2612_port_write<ym2612_core_build>(port, value);
-    }
+    ym2612_port_write<ym2612_core_build>(port, value);
 }
 
 void md_fm_timers(md_machine* m)
