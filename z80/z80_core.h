@@ -104,10 +104,11 @@ inline std::uint8_t z80_carry() { return z80_live.af & Z80_FLAG_C; }
 
 // ---- fetch from the window -------------------------------------------------
 
+// PC is read once and written once, like the word fetch below.
 inline std::uint8_t z80_fetch_byte() {
-    std::uint8_t v = z80_live.window[z80_live.pc];
-    z80_live.pc = static_cast<std::uint16_t>(z80_live.pc + 1);
-    return v;
+    const std::uint16_t pc = z80_live.pc;
+    z80_live.pc = static_cast<std::uint16_t>(pc + 1);
+    return z80_live.window[pc];
 }
 // PC is read and written once: the two bytes come straight from the window.
 inline std::uint16_t z80_fetch_word() {
