@@ -90,6 +90,8 @@ void z80_interrupt(md_machine* m, int32_t line)
     }
 }
 
+constexpr int32_t line_start_cycle(int32_t line) { return line * MD_CYCLES_PER_FRAME / MD_LINES_PER_FRAME; }
+
 int32_t hint_reload(const md_machine* m) { return m->vdp.regs[VDP_REG_HINT] + 1; }
 
 void horizontal_interrupt(md_machine* m, int32_t line)
@@ -103,8 +105,8 @@ void horizontal_interrupt(md_machine* m, int32_t line)
 
 void run_line(md_machine* m, int32_t line)
 {
-    m->line_start = md_line_start(line);
-    m->line_length = md_line_start(line + 1) - m->line_start;
+    m->line_start = line_start_cycle(line);
+    m->line_length = line_start_cycle(line + 1) - m->line_start;
     horizontal_interrupt(m, line);
     m->vdp_status_low |= VDP_STATUS_HBLANK;
     md_run_to_cycle(m, m->line_start + m->line_length * MD_HBLANK_NUM / MD_HBLANK_DEN);
@@ -118,7 +120,7 @@ void run_line(md_machine* m, int32_t line)
 
 }  // namespace
 
-int32_t md_line_start(int32_t line) { return line * MD_CYCLES_PER_FRAME / MD_LINES_PER_FRAME; }
+int32_t md_line_start(int32_t line) { return line_start_cycle(line); }
 
 int md_run_frame(md_machine* m, const screen_bitmap* bitmap, const frame_sound* sound)
 {
@@ -181,7 +183,8 @@ void md_mix_line_sound(md_machine* m, const frame_sound* sound, int32_t from, in
     const bool chips = sound_enabled.load(std::memory_order_relaxed) != 0;
     if (chips)
         psg_update(left, n);
-    std::copy(left, left + n, right);
+    for (int32_t i = 0; i < n; ++i)  // a line has one or two samples: cheaper than a memcpy call
+        right[i] = left[i];
     if (chips)
         sound_fm_owe(sound->left, sound->right, from, to);
 }

@@ -42,19 +42,23 @@ uint32_t window_address(const md_machine* m, uint32_t a) { return (m->z80_bank <
 // The bank window on plain memory (cartridge ROM, work RAM while nothing
 // watches it) is read through the 68000's direct map, which holds only
 // pages where the bus would do nothing but return the byte; the map is
-// built for md_current, the machine the Z80 runs in.
-uint8_t z80_mem_read(uint32_t address, const z80_mem_handler*)
+// built for md_current, the machine the Z80 runs in. The window has a
+// record of its own, first in the list, so its reads skip the range tests.
+uint8_t z80_window_read(uint32_t address, const z80_mem_handler*)
 {
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (!m)
         return 0;
-    const uint32_t a = address & Z80_ADDRESS_MASK;
-    if (a >= WINDOW_START) {
-        const uint32_t w = window_address(m, a);
-        if (const uint8_t* page = m68k_read_map[w >> M68K_MAP_PAGE_SHIFT])
-            return page[(w & M68K_MAP_OFFSET_MASK) ^ 1];
-    }
-    return md_z80_read_byte(m, address);
+    const uint32_t w = window_address(m, address);
+    if (const uint8_t* page = m68k_read_map[w >> M68K_MAP_PAGE_SHIFT])
+        return page[(w & M68K_MAP_OFFSET_MASK) ^ 1];
+    return md_read_byte(m, w);
+}
+
+uint8_t z80_mem_read(uint32_t address, const z80_mem_handler*)
+{
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    return m ? md_z80_read_byte(m, address) : 0;
 }
 
 void z80_mem_write(uint32_t address, uint32_t value, const z80_mem_handler*)
@@ -68,7 +72,8 @@ uint8_t z80_port_read(uint16_t, const z80_port_handler*) { return 0; }
 void z80_port_write(uint16_t, uint32_t, const z80_port_handler*) {}
 
 const z80_mem_handler mem_read_list[] = {
-    {0x2000, 0xFFFF, z80_mem_fn(z80_mem_read), 0},
+    {WINDOW_START, Z80_ADDRESS_MASK, z80_mem_fn(z80_window_read), 0},
+    {Z80_RAM_END, WINDOW_START - 1, z80_mem_fn(z80_mem_read), 0},
     {Z80_MEM_LIST_END, 0, nullptr, 0},
 };
 const z80_mem_handler mem_write_list[] = {
@@ -179,10 +184,14 @@ void md_ym2612_write(md_machine* m, uint32_t port, uint8_t value)
         if (keep_register(m, reg, value))
             return;
     }
-    if (sound_enabled.load(std::memory_order_relaxed)) {
+    if (!sound_enabled.load(std::memory_order_relaxed))
+        return;
+    // An address write only latches the register a later data write
+    // reaches; nothing rendered depends on it, so the samples owed so far
+    // can wait for the write that changes them.
+    if (port & 1)
         sound_fm_settle();
-        ym2612_port_write<ym2612_core_build>(port, value);
-    }
+    ym2612_port_write<ym2612_core_build>(port, value);
 }
 
 void md_fm_timers(md_machine* m)

@@ -115,13 +115,43 @@ inline void deliver(int32_t v, int32_t (&m)[4])
         m[To] += v;
 }
 
+// An operator's phase and envelope counter held in locals over a block, so
+// that the loop keeps them in registers; memory is touched only when the
+// envelope reaches the end of a phase, and when the block is done.
 template <fm_build B>
-inline int32_t operator1_out(const fm_shared_tables<B>& t, ym2612_channel& ch, const ym2612_operator& op,
-                             int32_t env)
+struct operator_run {
+    ym2612_operator& op;
+    uint32_t phase;
+    int32_t env_counter;
+
+    explicit operator_run(ym2612_operator& o) : op(o), phase(o.phase), env_counter(o.env_counter) {}
+
+    // One sample's step, as step_envelope: returns the envelope value.
+    int32_t step(const fm_shared_tables<B>& t)
+    {
+        phase += op.incr;
+        env_counter = int32_t(uint32_t(env_counter) + op.env_step);
+        if (env_counter >= op.env_end) [[unlikely]] {
+            op.env_counter = env_counter;
+            envelope_phase_end<B>(op);
+            env_counter = op.env_counter;
+        }
+        return int32_t(t.env_curve[uint32_t(env_counter) >> 16] + op.tl);
+    }
+
+    void finish()
+    {
+        op.phase = phase;
+        op.env_counter = env_counter;
+    }
+};
+
+template <fm_build B>
+inline int32_t operator1_out(const fm_shared_tables<B>& t, ym2612_channel& ch, uint32_t op_phase, int32_t env)
 {
     if (!ch.fb_shift)
-        return operator_out(t, op.phase, env);
-    uint32_t phase = uint32_t(ch.fb_memory >> ch.fb_shift) + op.phase;
+        return operator_out(t, op_phase, env);
+    uint32_t phase = uint32_t(ch.fb_memory >> ch.fb_shift) + op_phase;
     int32_t out = operator_out(t, phase, env);
     int32_t result = (out + ch.fb_memory) / 2;
     ch.fb_memory = out;
@@ -136,23 +166,27 @@ template <fm_build B, int Alg>
 void render_channel_block(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* __restrict dest, int n)
 {
     constexpr const uint8_t* to = algorithm_routes[Alg];
-    ym2612_operator &op1 = ch.ops[0], &op2 = ch.ops[2], &op3 = ch.ops[1], &op4 = ch.ops[3];
+    operator_run<B> op1(ch.ops[0]), op2(ch.ops[2]), op3(ch.ops[1]), op4(ch.ops[3]);
     for (int i = 0; i < n; ++i) {
         int32_t m[4] = {0, 0, 0, 0};
-        int32_t e = step_envelope(t, op1);
+        int32_t e = op1.step(t);
         if (e < B::env_silent)
-            deliver<to[0]>(operator1_out(t, ch, op1, e), m);
-        e = step_envelope(t, op2);
+            deliver<to[0]>(operator1_out(t, ch, op1.phase, e), m);
+        e = op2.step(t);
         if (e < B::env_silent)
             deliver<to[1]>(operator_out(t, op2.phase + uint32_t(m[0]), e), m);
-        e = step_envelope(t, op3);
+        e = op3.step(t);
         if (e < B::env_silent)
             deliver<to[2]>(operator_out(t, op3.phase + uint32_t(m[1]), e), m);
-        e = step_envelope(t, op4);
+        e = op4.step(t);
         if (e < B::env_silent)
             deliver<to[3]>(operator_out(t, op4.phase + uint32_t(m[2]), e), m);
         dest[i] += m[3];
     }
+    op1.finish();
+    op2.finish();
+    op3.finish();
+    op4.finish();
 }
 
 template <fm_build B>

@@ -10,7 +10,9 @@
 // context and through a 64 KB window (`base`) that stands for every address
 // no handler claims and from which every instruction is fetched. The core
 // never allocates, copies or frees a list or the window: they belong to
-// whoever fills the context and must outlive its use by the core.
+// whoever fills the context and must outlive its use by the core. A memory
+// list is read when it is loaded (the lowest address it claims is noted
+// then), so its records must not change until the next z80_load_state.
 //
 // All calls, and every handler the core calls, run on one thread.
 //

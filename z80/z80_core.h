@@ -21,6 +21,7 @@ inline constexpr std::uint8_t Z80_FLAG_C = 0x01;
 inline constexpr std::uint16_t Z80_IRQ_ADDRESS = 0x38;
 inline constexpr std::uint16_t Z80_NMI_ADDRESS = 0x66;
 inline constexpr std::uint16_t Z80_INDEX_RESET = 0xFFFF;
+inline constexpr std::uint32_t Z80_ADDRESS_SPACE = 0x10000;
 
 // The one live register set. PC and SP are 16-bit Z80 addresses and every
 // fetch indexes the window with them, so no access can leave the 64 KB.
@@ -48,6 +49,10 @@ struct z80_live_state {
     const z80_mem_handler* write_list;
     const z80_port_handler* in_list;
     const z80_port_handler* out_list;
+    // The lowest address a record of the read or write list claims (Z80_ADDRESS_SPACE
+    // for a list without records): every access below it is the window's.
+    std::uint32_t read_floor;
+    std::uint32_t write_floor;
 
     // Instructions of the current run that charged no cycles.
     std::uint32_t free_forms;
@@ -99,10 +104,11 @@ inline std::uint8_t z80_carry() { return z80_live.af & Z80_FLAG_C; }
 
 // ---- fetch from the window -------------------------------------------------
 
+// PC is read once and written once, like the word fetch below.
 inline std::uint8_t z80_fetch_byte() {
-    std::uint8_t v = z80_live.window[z80_live.pc];
-    z80_live.pc = static_cast<std::uint16_t>(z80_live.pc + 1);
-    return v;
+    const std::uint16_t pc = z80_live.pc;
+    z80_live.pc = static_cast<std::uint16_t>(pc + 1);
+    return z80_live.window[pc];
 }
 // PC is read and written once: the two bytes come straight from the window.
 inline std::uint16_t z80_fetch_word() {
@@ -120,6 +126,7 @@ inline std::uint8_t z80_fetch_opcode() {
 // ---- data accesses through the lists ---------------------------------------
 
 inline std::uint8_t z80_read_byte(std::uint16_t address) {
+    if (address < z80_live.read_floor) return z80_live.window[address];
     for (const z80_mem_handler* h = z80_live.read_list; h->low != Z80_MEM_LIST_END; ++h) {
         if (address >= h->low && address <= h->high) return h->handler.read(address, h);
     }
@@ -127,6 +134,10 @@ inline std::uint8_t z80_read_byte(std::uint16_t address) {
 }
 
 inline void z80_write_byte(std::uint16_t address, std::uint8_t value) {
+    if (address < z80_live.write_floor) {
+        z80_live.window[address] = value;
+        return;
+    }
     for (const z80_mem_handler* h = z80_live.write_list; h->low != Z80_MEM_LIST_END; ++h) {
         if (address >= h->low && address <= h->high) {
             h->handler.write(address, value, h);

@@ -3,24 +3,23 @@
 
 #include "z80_core.h"
 
+// The count is added to straight after each instruction, so that while an
+// instruction runs it holds the cycles of the run's earlier ones. It is
+// unsigned: it wraps modulo 2^32 and cannot overflow.
 void z80_run_cycles(std::int32_t budget) {
     if (budget <= 0) return;
-    // The count is unsigned: it wraps modulo 2^32 and cannot overflow.
-    std::uint32_t done = z80_cycles_done;
     std::int32_t left = budget;
     z80_live.free_forms = 0;
     do {
-        z80_cycles_done = done;
         const std::uint8_t opcode = z80_fetch_opcode();
         const std::int32_t spent = z80_main_ops[opcode](left);
         if (spent < 0) {  // carries Z80_RUN_ENDS
-            done += static_cast<std::uint32_t>(spent & Z80_CYCLES_MASK);
-            break;
+            z80_cycles_done += static_cast<std::uint32_t>(spent & Z80_CYCLES_MASK);
+            return;
         }
-        done += static_cast<std::uint32_t>(spent);
+        z80_cycles_done += static_cast<std::uint32_t>(spent);
         left -= spent;
     } while (left > 0);
-    z80_cycles_done = done;
 }
 
 int z80_raise_irq(std::uint8_t byte) {

@@ -29,12 +29,23 @@ std::uint8_t next_random_r() {
     return static_cast<std::uint8_t>(r_generator >> 24);
 }
 
+// The lowest address any record claims; records that claim nothing
+// (low above high) are counted too, which only lowers the floor.
+std::uint32_t list_floor(const z80_mem_handler* list) {
+    std::uint32_t floor = Z80_ADDRESS_SPACE;
+    for (const z80_mem_handler* h = list; h->low != Z80_MEM_LIST_END; ++h)
+        if (h->low < floor) floor = h->low;
+    return floor;
+}
+
 void install_window_and_lists() {
     z80_live.window = z80_live.base ? z80_live.base : scratch_window;
     z80_live.read_list = z80_live.mem_read ? z80_live.mem_read : empty_mem_list;
     z80_live.write_list = z80_live.mem_write ? z80_live.mem_write : empty_mem_list;
     z80_live.in_list = z80_live.port_read ? z80_live.port_read : empty_port_list;
     z80_live.out_list = z80_live.port_write ? z80_live.port_write : empty_port_list;
+    z80_live.read_floor = list_floor(z80_live.read_list);
+    z80_live.write_floor = list_floor(z80_live.write_list);
 }
 
 std::uint8_t flip_flop(std::uint32_t v) { return v ? 1 : 0; }

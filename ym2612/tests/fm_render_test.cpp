@@ -324,3 +324,73 @@ TEST(FmCoreRender, ClearedChipRendersSilence)
     EXPECT_EQ(left, std::vector<int16_t>(64, 5));
     EXPECT_EQ(right, std::vector<int16_t>(64, -5));
 }
+
+namespace {
+
+// FNV-1a over left then right, low byte first.
+uint64_t sound_checksum(const stereo_frames& s)
+{
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const auto* side : {&s.left, &s.right})
+        for (int16_t v : *side)
+            for (int b = 0; b < 2; ++b) {
+                h ^= (uint16_t(v) >> (8 * b)) & 0xFF;
+                h *= 0x100000001B3ull;
+            }
+    return h;
+}
+
+} // namespace
+
+TYPED_TEST(FmRender, EnvelopeScriptSoundIsPinnedInAnyChunks)
+{
+    // The sound must not change by a single bit when the render loop is
+    // reworked, nor with how the samples are split over calls: the machine
+    // renders whatever is owed at each register write.
+    constexpr int steps = 3, frames_per_step = 1500;
+    constexpr int chunks[] = {1, 2, 127, 128, 129, 300, 5};
+    // Six channels of every algorithm with feedback, keyed on, released,
+    // then keyed on again with other algorithms; attacks, decays and
+    // releases end their phases within the render.
+    auto script = [this](int step) {
+        for (int ch = 0; ch < 6; ++ch) {
+            const int part = this->part_of(ch);
+            this->loud_voice(ch, uint8_t((ch + 2 * step) % 8 | (ch + 1) << 3), uint8_t(4 * ch));
+            for (unsigned slot = 0; slot < 4; ++slot) {
+                this->write(part, this->reg_of(ch, 0x30 + 4 * slot), uint8_t(0x10 * slot + ch + 1));
+                this->write(part, this->reg_of(ch, 0x50 + 4 * slot), uint8_t(0x40 * (slot & 1) | (20 + 3 * slot)));
+                this->write(part, this->reg_of(ch, 0x60 + 4 * slot), uint8_t(8 + ch));
+                this->write(part, this->reg_of(ch, 0x70 + 4 * slot), uint8_t(4 + slot));
+                this->write(part, this->reg_of(ch, 0x80 + 4 * slot), uint8_t(0x36 + 0x10 * slot));
+            }
+            this->set_pitch(ch, 0x200 + 0x51 * unsigned(ch), 3 + unsigned(ch % 3));
+            this->key(ch, step == 1 ? 0x00 : 0xF0);
+        }
+    };
+    auto run = [&](bool chunked) {
+        fm_harness<TypeParam>::start();  // a fresh chip for each run
+        stereo_frames all;
+        for (int step = 0; step < steps; ++step) {
+            script(step);
+            for (int done = 0, k = 0; done < frames_per_step; ++k) {
+                const int n = chunked ? std::min(chunks[k % std::size(chunks)], frames_per_step - done)
+                                      : frames_per_step;
+                stereo_frames part = this->render(n);
+                all.left.insert(all.left.end(), part.left.begin(), part.left.end());
+                all.right.insert(all.right.end(), part.right.begin(), part.right.end());
+                done += n;
+            }
+        }
+        return all;
+    };
+    const stereo_frames whole = run(false);
+    const stereo_frames chunked = run(true);
+    EXPECT_GT(peak(whole.left), 1000);
+    EXPECT_EQ(chunked.left, whole.left);
+    EXPECT_EQ(chunked.right, whole.right);
+    // Taken from the frame-by-frame render loop that every operator stepped
+    // through memory.
+    const uint64_t pinned =
+        std::is_same_v<TypeParam, ym2612_core_build> ? 0xA41C07F190A98B29ull : 0x470B7D0624A8E231ull;
+    EXPECT_EQ(sound_checksum(whole), pinned) << std::hex << sound_checksum(whole);
+}
