@@ -7,6 +7,7 @@ add_library(music_preview STATIC
   preview/preview_player.cpp
   preview/preview_tick.cpp
 )
+target_include_directories(music_preview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/preview)
 target_link_libraries(music_preview PUBLIC music_core ym2612)
 
 add_library(music_export STATIC
@@ -15,6 +16,7 @@ add_library(music_export STATIC
   export/source_text.cpp
   export/stream_blk.cpp
 )
+target_include_directories(music_export PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/export)
 target_link_libraries(music_export PUBLIC music_core)
 
 add_library(music_toolchain STATIC
@@ -22,6 +24,7 @@ add_library(music_toolchain STATIC
   toolchain/output_object.cpp
   toolchain/temp_dir.cpp
 )
+target_include_directories(music_toolchain PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/toolchain)
 target_link_libraries(music_toolchain PUBLIC music_export)
 
 add_executable(cadenzo_render
