@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "music/core/host_interfaces.h"
-#include "music/tests/scratch_dir.h"
+#include "host_interfaces.h"
+#include "scratch_dir.h"
 
 namespace cadenzo::test {
 

@@ -1,4 +1,4 @@
-#include "music/tests/scratch_dir.h"
+#include "scratch_dir.h"
 
 #include <gtest/gtest.h>
 #include <stdlib.h>
