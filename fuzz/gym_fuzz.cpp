@@ -2,9 +2,9 @@
 // converter's document (read, replayed into notes and snapshots, converted).
 #include "fuzz_scratch.h"
 #include "gym_log.h"
-#include "music/core/build_music_exception.h"
-#include "music/core/conversion_context.h"
-#include "music/gym/gym_document.h"
+#include "build_music_exception.h"
+#include "conversion_context.h"
+#include "gym_document.h"
 
 #include <cstdlib>
 #include <vector>

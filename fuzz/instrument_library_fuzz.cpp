@@ -1,7 +1,7 @@
 // The instrument library reader (".gin") on any file: a file it refuses
 // leaves the library as it was.
 #include "fuzz_scratch.h"
-#include "music/core/instrument_library.h"
+#include "instrument_library.h"
 
 #include <cstdlib>
 

@@ -5,9 +5,9 @@
 //
 //   make_seeds DIR     writes DIR/midi, DIR/gym, DIR/project, DIR/vantrix_ini,
 //                      DIR/ym2612 and DIR/psg
-#include "music/core/project_file.h"
-#include "music/tests/gym_test_builder.h"
-#include "music/tests/midi_test_files.h"
+#include "project_file.h"
+#include "gym_test_builder.h"
+#include "midi_test_files.h"
 
 #include <cstdio>
 #include <filesystem>

@@ -1,10 +1,10 @@
 // The MIDI reader on any bytes, and the conversion of whatever it read. The
 // first byte picks the polyphony and the channel mask; the rest is the file.
 // A damaged file must be refused with the converter's exception, nothing else.
-#include "music/core/build_music_exception.h"
-#include "music/core/conversion_context.h"
-#include "music/midi/midi_convert.h"
-#include "music/midi/midi_core.h"
+#include "build_music_exception.h"
+#include "conversion_context.h"
+#include "midi_convert.h"
+#include "midi_core.h"
 
 #include <memory>
 

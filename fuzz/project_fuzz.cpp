@@ -1,6 +1,6 @@
 // The project file reader on any bytes: what it takes must come back the same
 // after being written and read again.
-#include "music/core/project_file.h"
+#include "project_file.h"
 
 #include <cstdlib>
 

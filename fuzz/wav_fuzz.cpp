@@ -1,8 +1,8 @@
 // Both drum sample readers on any file: the preview's 16-bit sample and the
 // export's 8 kHz 8-bit sample, whose length must fit its 16-bit count.
 #include "fuzz_scratch.h"
-#include "music/core/build_music_exception.h"
-#include "music/core/drum_samples.h"
+#include "build_music_exception.h"
+#include "drum_samples.h"
 
 #include <cstdlib>
 

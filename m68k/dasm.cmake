@@ -11,12 +11,8 @@ add_executable(m68k_dasm_tool ${CMAKE_CURRENT_LIST_DIR}/dasm_main.cpp)
 set_target_properties(m68k_dasm_tool PROPERTIES OUTPUT_NAME m68k_dasm)
 target_link_libraries(m68k_dasm_tool PRIVATE m68k_dasm fileio)
 
-find_program(M68K_OBJDUMP m68k-linux-gnu-objdump)
-if(NOT M68K_OBJDUMP)
-  message(WARNING "m68k-linux-gnu-objdump not found: the comparison with it will be skipped")
-  set(M68K_OBJDUMP "")
-endif()
-
+# M68K_OBJDUMP comes from cmake/M68kProgram.cmake, which stops the configure
+# when the GNU m68k tools are missing: the comparison with objdump always runs.
 add_executable(m68k_dasm_tests
   ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_memory.cpp
   ${CMAKE_CURRENT_LIST_DIR}/tests/dasm_spawn.cpp

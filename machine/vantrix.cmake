@@ -19,6 +19,11 @@ add_library(vantrix_host STATIC
 target_include_directories(vantrix_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
 target_link_libraries(vantrix_host PUBLIC machine SDL2::SDL2 Threads::Threads fileio)
 
+# The exported interface, exports/vantrix.h: the library, its tests and the
+# front end that loads it build against it.
+add_library(vantrix_api INTERFACE)
+target_include_directories(vantrix_api INTERFACE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
+
 # The public header is the one declaration of the exports: the build makes
 # the version script and a source that checks the header against the core
 # from it.
@@ -44,8 +49,7 @@ add_library(vantrix SHARED
   exports/screenshot.cpp
   exports/cart_view.cpp
   ${VANTRIX_EXPORT_SOURCE})
-target_include_directories(vantrix PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(vantrix PRIVATE vantrix_host fileio ${CMAKE_DL_LIBS})
+target_link_libraries(vantrix PUBLIC vantrix_api PRIVATE vantrix_host fileio ${CMAKE_DL_LIBS})
 # The generated source takes the address of every export, which also pulls
 # the disassembler's in from its static library.
 target_link_options(vantrix PRIVATE
@@ -65,8 +69,7 @@ add_executable(exports_tests
   tests/exports_points_test.cpp
   tests/exports_state_test.cpp
   tests/exports_reentry_test.cpp)
-target_include_directories(exports_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(exports_tests PRIVATE fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(exports_tests PRIVATE vantrix_api fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_tests vantrix exports_program)
 get_target_property(EXPORTS_PROGRAM_BIN exports_program M68K_BIN)
 target_compile_definitions(exports_tests PRIVATE
@@ -77,8 +80,7 @@ target_compile_definitions(exports_tests PRIVATE
 gtest_discover_tests(exports_tests PROPERTIES LABELS threads)
 
 add_executable(exports_thread_tests tests/exports_fixture.cpp tests/exports_thread_test.cpp)
-target_include_directories(exports_thread_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(exports_thread_tests PRIVATE fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(exports_thread_tests PRIVATE vantrix_api fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_thread_tests vantrix exports_program)
 target_compile_definitions(exports_thread_tests PRIVATE
   VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
@@ -86,8 +88,7 @@ target_compile_definitions(exports_thread_tests PRIVATE
 gtest_discover_tests(exports_thread_tests PROPERTIES LABELS threads)
 
 add_executable(exports_unload_tests tests/exports_unload_test.cpp)
-target_include_directories(exports_unload_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/exports)
-target_link_libraries(exports_unload_tests PRIVATE GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
+target_link_libraries(exports_unload_tests PRIVATE vantrix_api GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_unload_tests vantrix exports_program)
 target_compile_definitions(exports_unload_tests PRIVATE
   VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"

@@ -12,6 +12,7 @@ add_library(cadenzo_app_logic STATIC
   app/save_failure.cpp
   app/view_commands.cpp
 )
+target_include_directories(cadenzo_app_logic PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/app)
 target_link_libraries(cadenzo_app_logic PUBLIC music_core music_preview)
 
 add_library(cadenzo_app_qt STATIC

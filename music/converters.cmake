@@ -13,6 +13,10 @@ add_library(music_converters STATIC
   gym/gym_convert.cpp
   converters/cadenzo_converters.cpp
 )
+target_include_directories(music_converters PUBLIC
+  ${CMAKE_CURRENT_SOURCE_DIR}/midi
+  ${CMAKE_CURRENT_SOURCE_DIR}/gym
+  ${CMAKE_CURRENT_SOURCE_DIR}/converters)
 target_link_libraries(music_converters PUBLIC music_core)
 
 add_executable(music_converters_tests

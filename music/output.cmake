@@ -7,6 +7,7 @@ add_library(music_preview STATIC
   preview/preview_player.cpp
   preview/preview_tick.cpp
 )
+target_include_directories(music_preview PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/preview)
 target_link_libraries(music_preview PUBLIC music_core ym2612)
 
 add_library(music_export STATIC
@@ -15,6 +16,7 @@ add_library(music_export STATIC
   export/source_text.cpp
   export/stream_blk.cpp
 )
+target_include_directories(music_export PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/export)
 target_link_libraries(music_export PUBLIC music_core)
 
 add_library(music_toolchain STATIC
@@ -22,13 +24,16 @@ add_library(music_toolchain STATIC
   toolchain/output_object.cpp
   toolchain/temp_dir.cpp
 )
+target_include_directories(music_toolchain PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/toolchain)
 target_link_libraries(music_toolchain PUBLIC music_export)
 
-add_executable(cadenzo_render
-  tools/cadenzo_render.cpp
-  tools/render_song.cpp
-)
-target_link_libraries(cadenzo_render PRIVATE music_preview music_converters)
+# What the program does, in a library that its tests include too.
+add_library(cadenzo_render_core STATIC tools/render_song.cpp)
+target_include_directories(cadenzo_render_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tools)
+target_link_libraries(cadenzo_render_core PUBLIC music_preview music_converters)
+
+add_executable(cadenzo_render tools/cadenzo_render.cpp)
+target_link_libraries(cadenzo_render PRIVATE cadenzo_render_core)
 add_dependencies(cadenzo_render music_data)
 
 # Tests. The export tests assemble and link with the GNU m68k tools that
@@ -49,7 +54,7 @@ add_executable(music_output_tests
   tests/test_support.cpp
 )
 target_link_libraries(music_output_tests PRIVATE music_preview music_toolchain music_data_gen
-                      tone_pitch fileio_test_support GTest::gtest_main)
+                      cadenzo_render_core tone_pitch fileio_test_support GTest::gtest_main)
 target_compile_definitions(music_output_tests PRIVATE
   MUSIC_DATA_DIR="${MUSIC_DATA_DIR}"
   M68K_AS="${M68K_AS}" M68K_LD="${M68K_LD}" M68K_OBJCOPY="${M68K_OBJCOPY}" M68K_NM="${M68K_NM}"

@@ -20,7 +20,7 @@ case "$mode" in
   --sanitize)
     bash "$root/scripts/build.sh" "$root/build-asan" -DKIT_WERROR=ON -DKIT_SANITIZE=address
     ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs" -LE slow
+      ctest --test-dir "$root/build-asan" --output-on-failure -j "$jobs"
     ;;
   --tsan)
     # GCC 12 gives false array-bounds and stringop warnings under ThreadSanitizer's

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "music/core/host_interfaces.h"
-#include "music/export/play_data.h"
-#include "music/preview/preview_player.h"
+#include "host_interfaces.h"
+#include "play_data.h"
+#include "preview_player.h"
 
 namespace {
 

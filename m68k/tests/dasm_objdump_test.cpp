@@ -346,9 +346,6 @@ std::string hex(uint32_t value)
 
 TEST(DasmObjdump, LengthsAndMnemonicsOfThe68000Set)
 {
-    if (std::string(DASM_OBJDUMP).empty())
-        GTEST_SKIP() << "m68k-linux-gnu-objdump was not found when the build was configured";
-
     std::vector<uint8_t> image = slot_image();
     std::string path = dasm_temp_path("slots.bin");
     {

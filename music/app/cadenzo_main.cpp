@@ -3,12 +3,12 @@
 #include <QSettings>
 #include <clocale>
 
-#include "music/app/app_texts.h"
-#include "music/app/main_frame.h"
-#include "music/app/qt_host.h"
-#include "music/app/sdl_sound_device.h"
-#include "music/app/splash_wnd.h"
-#include "music/converters/cadenzo_converters.h"
+#include "app_texts.h"
+#include "main_frame.h"
+#include "qt_host.h"
+#include "sdl_sound_device.h"
+#include "splash_wnd.h"
+#include "cadenzo_converters.h"
 
 int main(int argc, char** argv) {
   using namespace cadenzo;

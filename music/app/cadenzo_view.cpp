@@ -1,4 +1,4 @@
-#include "music/app/cadenzo_view.h"
+#include "cadenzo_view.h"
 
 #include <QFileDialog>
 #include <QGridLayout>
@@ -7,9 +7,9 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "music/app/app_texts.h"
-#include "music/app/setup_dlg.h"
-#include "music/toolchain/output_object.h"
+#include "app_texts.h"
+#include "setup_dlg.h"
+#include "output_object.h"
 
 namespace cadenzo {
 

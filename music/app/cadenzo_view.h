@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "music/app/color_list_ctrl.h"
-#include "music/app/play_gym_view.h"
-#include "music/app/view_commands.h"
-#include "music/core/cadenzo_doc.h"
+#include "color_list_ctrl.h"
+#include "play_gym_view.h"
+#include "view_commands.h"
+#include "cadenzo_doc.h"
 
 namespace cadenzo {
 

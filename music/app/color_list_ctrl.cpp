@@ -1,4 +1,4 @@
-#include "music/app/color_list_ctrl.h"
+#include "color_list_ctrl.h"
 
 #include <QHeaderView>
 #include <QPainter>

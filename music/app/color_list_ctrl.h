@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "music/app/file_list_rows.h"
+#include "file_list_rows.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/app/file_list_rows.h"
+#include "file_list_rows.h"
 
 #include <cstdio>
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/app/main_frame.h"
+#include "main_frame.h"
 
 #include <QCloseEvent>
 #include <QFileDialog>
@@ -10,11 +10,11 @@
 #include <cerrno>
 #include <ctime>
 
-#include "music/app/app_texts.h"
-#include "music/app/panel_values.h"
-#include "music/app/save_failure.h"
-#include "music/app/splash_wnd.h"
-#include "music/core/format_text.h"
+#include "app_texts.h"
+#include "panel_values.h"
+#include "save_failure.h"
+#include "splash_wnd.h"
+#include "format_text.h"
 
 namespace cadenzo {
 

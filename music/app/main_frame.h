@@ -7,10 +7,10 @@
 #include <QMenu>
 #include <QTimer>
 
-#include "music/app/cadenzo_view.h"
-#include "music/app/qt_host.h"
-#include "music/core/cadenzo_doc.h"
-#include "music/preview/preview_player.h"
+#include "cadenzo_view.h"
+#include "qt_host.h"
+#include "cadenzo_doc.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/app/meter_model.h"
+#include "meter_model.h"
 
 #include <algorithm>
 

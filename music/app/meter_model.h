@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/preview/preview_player.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/app/panel_values.h"
+#include "panel_values.h"
 
 namespace cadenzo {
 

@@ -1,10 +1,10 @@
-#include "music/app/play_gym_view.h"
+#include "play_gym_view.h"
 
 #include <QMetaObject>
 #include <QPainter>
 #include <QThread>
 
-#include "music/app/app_texts.h"
+#include "app_texts.h"
 
 namespace cadenzo {
 

@@ -6,8 +6,8 @@
 #include <QTimer>
 #include <QWidget>
 
-#include "music/app/meter_model.h"
-#include "music/preview/preview_player.h"
+#include "meter_model.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

@@ -1,9 +1,9 @@
-#include "music/app/progress_bar.h"
+#include "progress_bar.h"
 
 #include <QPainter>
 #include <QRegion>
 
-#include "music/app/app_texts.h"
+#include "app_texts.h"
 
 namespace cadenzo {
 

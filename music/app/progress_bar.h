@@ -8,7 +8,7 @@
 #include <QString>
 #include <QWidget>
 
-#include "music/app/progress_values.h"
+#include "progress_values.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/app/progress_values.h"
+#include "progress_values.h"
 
 #include <algorithm>
 

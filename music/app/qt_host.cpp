@@ -1,11 +1,11 @@
-#include "music/app/qt_host.h"
+#include "qt_host.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <cstdlib>
 
-#include "music/preview/preview_player.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

@@ -10,8 +10,8 @@
 #include <functional>
 #include <memory>
 
-#include "music/app/progress_bar.h"
-#include "music/core/host_interfaces.h"
+#include "progress_bar.h"
+#include "host_interfaces.h"
 
 namespace cadenzo {
 

@@ -1,11 +1,11 @@
-#include "music/app/save_failure.h"
+#include "save_failure.h"
 
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
-#include "music/app/app_texts.h"
-#include "music/core/format_text.h"
+#include "app_texts.h"
+#include "format_text.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/app/sdl_sound_device.h"
+#include "sdl_sound_device.h"
 
 #include <cstring>
 

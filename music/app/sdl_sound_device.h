@@ -4,7 +4,7 @@
 
 #include <SDL.h>
 
-#include "music/preview/preview_player.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

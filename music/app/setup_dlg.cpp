@@ -1,4 +1,4 @@
-#include "music/app/setup_dlg.h"
+#include "setup_dlg.h"
 
 #include <QDialogButtonBox>
 #include <QGridLayout>
@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "music/app/app_texts.h"
+#include "app_texts.h"
 
 namespace cadenzo {
 

@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <string>
 
-#include "music/app/panel_values.h"
-#include "music/core/host_interfaces.h"
+#include "panel_values.h"
+#include "host_interfaces.h"
 
 namespace cadenzo {
 

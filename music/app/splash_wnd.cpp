@@ -1,4 +1,4 @@
-#include "music/app/splash_wnd.h"
+#include "splash_wnd.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -6,7 +6,7 @@
 #include <QPainter>
 #include <QScreen>
 
-#include "music/app/app_texts.h"
+#include "app_texts.h"
 
 namespace cadenzo {
 

@@ -1,7 +1,7 @@
-#include "music/app/view_commands.h"
+#include "view_commands.h"
 
-#include "music/app/file_list_rows.h"
-#include "music/preview/preview_player.h"
+#include "file_list_rows.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

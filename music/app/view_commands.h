@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "music/core/cadenzo_doc.h"
-#include "music/preview/preview_player.h"
+#include "cadenzo_doc.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 

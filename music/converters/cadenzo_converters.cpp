@@ -1,7 +1,7 @@
-#include "music/converters/cadenzo_converters.h"
+#include "cadenzo_converters.h"
 
-#include "music/gym/gym_document.h"
-#include "music/midi/midi_convert.h"
+#include "gym_document.h"
+#include "midi_convert.h"
 
 namespace cadenzo {
 

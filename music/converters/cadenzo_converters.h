@@ -1,7 +1,7 @@
 // The real MIDI and GYM converters, as the document's pipeline calls them.
 #pragma once
 
-#include "music/core/music_converters.h"
+#include "music_converters.h"
 
 namespace cadenzo {
 

@@ -1,12 +1,12 @@
 // The document's file list and its settings.
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
 #include <algorithm>
 #include <utility>
 
-#include "music/core/format_text.h"
-#include "music/core/music_texts.h"
-#include "music/core/project_file.h"
+#include "format_text.h"
+#include "music_texts.h"
+#include "project_file.h"
 
 namespace cadenzo {
 

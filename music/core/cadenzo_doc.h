@@ -8,14 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "music/core/conversion_context.h"
-#include "music/core/converted_song.h"
-#include "music/core/data_paths.h"
-#include "music/core/drum_samples.h"
-#include "music/core/host_interfaces.h"
-#include "music/core/music_converters.h"
-#include "music/core/music_file_record.h"
-#include "music/core/play_block.h"
+#include "conversion_context.h"
+#include "converted_song.h"
+#include "data_paths.h"
+#include "drum_samples.h"
+#include "host_interfaces.h"
+#include "music_converters.h"
+#include "music_file_record.h"
+#include "play_block.h"
 
 namespace cadenzo {
 

@@ -1,8 +1,8 @@
 // The document's instrument library and drum samples.
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
-#include "music/core/instrument_library.h"
-#include "music/core/music_texts.h"
+#include "instrument_library.h"
+#include "music_texts.h"
 
 namespace cadenzo {
 

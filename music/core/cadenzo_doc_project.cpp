@@ -1,10 +1,10 @@
 // The document's framework steps: new, open and save of the project file.
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
-#include "music/core/file_bytes.h"
-#include "music/core/format_text.h"
-#include "music/core/music_texts.h"
-#include "music/core/project_file.h"
+#include "file_bytes.h"
+#include "format_text.h"
+#include "music_texts.h"
+#include "project_file.h"
 #include "fileio.h"
 
 namespace cadenzo {

@@ -1,5 +1,5 @@
 // The document's answers about converted songs and the shared tables.
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
 namespace cadenzo {
 

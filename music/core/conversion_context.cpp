@@ -1,9 +1,9 @@
-#include "music/core/conversion_context.h"
+#include "conversion_context.h"
 
 #include <algorithm>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/music_texts.h"
+#include "build_music_exception.h"
+#include "music_texts.h"
 
 namespace cadenzo {
 

@@ -8,10 +8,10 @@
 #include <optional>
 #include <vector>
 
-#include "music/core/converted_song.h"
-#include "music/core/host_interfaces.h"
-#include "music/core/instrument_record.h"
-#include "music/core/music_event.h"
+#include "converted_song.h"
+#include "host_interfaces.h"
+#include "instrument_record.h"
+#include "music_event.h"
 
 namespace cadenzo {
 

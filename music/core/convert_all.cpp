@@ -1,10 +1,10 @@
 // The conversion pipeline: every listed file becomes a converted song, all
 // sharing one instrument table and one drum list.
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
-#include "music/core/build_music_exception.h"
-#include "music/core/file_kind.h"
-#include "music/core/music_texts.h"
+#include "build_music_exception.h"
+#include "file_kind.h"
+#include "music_texts.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/core/converted_song.h"
+#include "converted_song.h"
 
 namespace cadenzo {
 

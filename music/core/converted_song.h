@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/core/music_event.h"
+#include "music_event.h"
 
 namespace cadenzo {
 

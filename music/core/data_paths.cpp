@@ -1,4 +1,4 @@
-#include "music/core/data_paths.h"
+#include "data_paths.h"
 
 #include <filesystem>
 #include <system_error>

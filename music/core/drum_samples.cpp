@@ -1,12 +1,12 @@
-#include "music/core/drum_samples.h"
+#include "drum_samples.h"
 
 #include <array>
 #include <cstring>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/file_bytes.h"
-#include "music/core/format_text.h"
-#include "music/core/music_texts.h"
+#include "build_music_exception.h"
+#include "file_bytes.h"
+#include "format_text.h"
+#include "music_texts.h"
 
 namespace cadenzo {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "music/core/data_paths.h"
-#include "music/core/host_interfaces.h"
+#include "data_paths.h"
+#include "host_interfaces.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/core/file_bytes.h"
+#include "file_bytes.h"
 
 #include "fileio.h"
 

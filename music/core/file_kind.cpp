@@ -1,4 +1,4 @@
-#include "music/core/file_kind.h"
+#include "file_kind.h"
 
 #include <algorithm>
 

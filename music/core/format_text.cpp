@@ -1,4 +1,4 @@
-#include "music/core/format_text.h"
+#include "format_text.h"
 
 namespace cadenzo {
 

@@ -1,9 +1,9 @@
-#include "music/core/instrument_library.h"
+#include "instrument_library.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "music/core/file_bytes.h"
+#include "file_bytes.h"
 
 namespace cadenzo {
 

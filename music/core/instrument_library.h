@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "music/core/conversion_context.h"
+#include "conversion_context.h"
 
 namespace cadenzo {
 

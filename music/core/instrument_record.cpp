@@ -1,4 +1,4 @@
-#include "music/core/instrument_record.h"
+#include "instrument_record.h"
 
 namespace cadenzo {
 

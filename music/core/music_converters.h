@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "music/core/conversion_context.h"
-#include "music/core/converted_song.h"
+#include "conversion_context.h"
+#include "converted_song.h"
 
 namespace cadenzo {
 

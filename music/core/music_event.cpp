@@ -1,9 +1,9 @@
-#include "music/core/music_event.h"
+#include "music_event.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ym2612/ym2612_clock.h"
+#include "ym2612_clock.h"
 
 namespace cadenzo {
 

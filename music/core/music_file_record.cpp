@@ -1,4 +1,4 @@
-#include "music/core/music_file_record.h"
+#include "music_file_record.h"
 
 #include <cstring>
 

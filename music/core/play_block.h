@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/core/converted_song.h"
-#include "music/core/instrument_record.h"
+#include "converted_song.h"
+#include "instrument_record.h"
 
 namespace cadenzo {
 

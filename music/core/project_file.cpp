@@ -1,4 +1,4 @@
-#include "music/core/project_file.h"
+#include "project_file.h"
 
 #include <cstring>
 

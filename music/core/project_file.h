@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "music/core/music_file_record.h"
+#include "music_file_record.h"
 
 namespace cadenzo {
 

@@ -1,10 +1,10 @@
-#include "music/data/data_files.h"
+#include "data_files.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "music/core/drum_samples.h"
-#include "music/core/instrument_library.h"
+#include "drum_samples.h"
+#include "instrument_library.h"
 #include "wav_file.h"
 
 namespace cadenzo::data {

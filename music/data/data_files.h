@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/core/conversion_context.h"
+#include "conversion_context.h"
 
 namespace cadenzo::data {
 

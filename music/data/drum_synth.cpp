@@ -1,11 +1,11 @@
-#include "music/data/drum_synth.h"
+#include "drum_synth.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
-#include "music/core/drum_samples.h"
+#include "drum_samples.h"
 
 namespace cadenzo::data {
 

@@ -1,4 +1,4 @@
-#include "music/data/gm_instruments.h"
+#include "gm_instruments.h"
 
 #include <algorithm>
 #include <array>

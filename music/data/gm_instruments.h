@@ -1,7 +1,7 @@
 // The instruments of "default.gin": one FM voice per MIDI program.
 #pragma once
 
-#include "music/core/conversion_context.h"
+#include "conversion_context.h"
 
 namespace cadenzo::data {
 

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
-#include "music/core/data_paths.h"
-#include "music/core/drum_samples.h"
-#include "music/data/data_files.h"
-#include "music/data/drum_synth.h"
-#include "music/data/gm_instruments.h"
+#include "data_paths.h"
+#include "drum_samples.h"
+#include "data_files.h"
+#include "drum_synth.h"
+#include "gm_instruments.h"
 #include "fileio.h"
 
 namespace {

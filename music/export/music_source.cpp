@@ -1,14 +1,14 @@
-#include "music/export/music_source.h"
+#include "music_source.h"
 
 #include <algorithm>
 #include <optional>
 #include <vector>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/format_text.h"
-#include "music/export/export_texts.h"
-#include "music/export/play_data.h"
-#include "music/export/source_text.h"
+#include "build_music_exception.h"
+#include "format_text.h"
+#include "export_texts.h"
+#include "play_data.h"
+#include "source_text.h"
 
 namespace cadenzo {
 

@@ -7,7 +7,7 @@
 
 #include <ostream>
 
-#include "music/core/cadenzo_doc.h"
+#include "cadenzo_doc.h"
 
 namespace cadenzo {
 

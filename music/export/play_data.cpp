@@ -1,4 +1,4 @@
-#include "music/export/play_data.h"
+#include "play_data.h"
 
 namespace cadenzo {
 

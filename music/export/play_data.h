@@ -7,9 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "music/core/converted_song.h"
-#include "music/core/instrument_record.h"
-#include "music/export/stream_blk.h"
+#include "converted_song.h"
+#include "instrument_record.h"
+#include "stream_blk.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/export/source_text.h"
+#include "source_text.h"
 
 #include <cstdarg>
 #include <cstdio>

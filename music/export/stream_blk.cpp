@@ -1,4 +1,4 @@
-#include "music/export/stream_blk.h"
+#include "stream_blk.h"
 
 namespace cadenzo {
 

@@ -2,10 +2,10 @@
 // the song tick of its frame's true time.
 #include <array>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/format_text.h"
-#include "music/gym/gym_document.h"
-#include "music/gym/gym_texts.h"
+#include "build_music_exception.h"
+#include "format_text.h"
+#include "gym_document.h"
+#include "gym_texts.h"
 
 namespace cadenzo {
 

@@ -1,7 +1,7 @@
 // Replaying each file's YM2612 writes into the shadow, collecting a note
 // event at every frame end for each channel whose key changed.
-#include "music/gym/gym_document.h"
-#include "music/gym/gym_merge.h"
+#include "gym_document.h"
+#include "gym_merge.h"
 
 namespace cadenzo {
 

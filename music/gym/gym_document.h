@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "music/core/conversion_context.h"
-#include "music/core/converted_song.h"
-#include "music/core/music_converters.h"
-#include "music/gym/gym_shadow.h"
+#include "conversion_context.h"
+#include "converted_song.h"
+#include "music_converters.h"
+#include "gym_shadow.h"
 
 namespace cadenzo {
 

@@ -2,11 +2,11 @@
 #include <cstring>
 #include <limits>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/file_bytes.h"
-#include "music/core/format_text.h"
-#include "music/gym/gym_document.h"
-#include "music/gym/gym_texts.h"
+#include "build_music_exception.h"
+#include "file_bytes.h"
+#include "format_text.h"
+#include "gym_document.h"
+#include "gym_texts.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/gym/gym_merge.h"
+#include "gym_merge.h"
 
 #include <array>
 #include <map>

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "music/gym/gym_shadow.h"
+#include "gym_shadow.h"
 
 namespace cadenzo {
 

@@ -1,4 +1,4 @@
-#include "music/gym/gym_shadow.h"
+#include "gym_shadow.h"
 
 namespace cadenzo {
 

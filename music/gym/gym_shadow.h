@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdint>
 
-#include "music/core/instrument_record.h"
-#include "music/core/music_event.h"
+#include "instrument_record.h"
+#include "music_event.h"
 
 namespace cadenzo {
 

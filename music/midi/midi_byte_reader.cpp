@@ -1,4 +1,4 @@
-#include "music/midi/midi_byte_reader.h"
+#include "midi_byte_reader.h"
 
 namespace cadenzo {
 

@@ -1,6 +1,6 @@
 // Allocation of FM channels to MIDI notes, stealing by channel priority, and
 // drums on MIDI channel 10.
-#include "music/midi/midi_convert.h"
+#include "midi_convert.h"
 
 #include <array>
 #include <memory>

@@ -6,9 +6,9 @@
 #include <optional>
 #include <string>
 
-#include "music/core/conversion_context.h"
-#include "music/core/converted_song.h"
-#include "music/midi/midi_core.h"
+#include "conversion_context.h"
+#include "converted_song.h"
+#include "midi_core.h"
 
 namespace cadenzo {
 

@@ -1,13 +1,13 @@
 // Reading the chunks and events of a standard MIDI file.
-#include "music/midi/midi_core.h"
+#include "midi_core.h"
 
 #include <cstring>
 #include <limits>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/file_bytes.h"
-#include "music/core/format_text.h"
-#include "music/midi/midi_texts.h"
+#include "build_music_exception.h"
+#include "file_bytes.h"
+#include "format_text.h"
+#include "midi_texts.h"
 
 namespace cadenzo {
 

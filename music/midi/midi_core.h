@@ -10,9 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "music/core/host_interfaces.h"
-#include "music/midi/midi_byte_reader.h"
-#include "music/midi/midi_tempo_map.h"
+#include "host_interfaces.h"
+#include "midi_byte_reader.h"
+#include "midi_tempo_map.h"
 
 namespace cadenzo {
 

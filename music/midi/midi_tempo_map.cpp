@@ -1,4 +1,4 @@
-#include "music/midi/midi_tempo_map.h"
+#include "midi_tempo_map.h"
 
 #include <algorithm>
 

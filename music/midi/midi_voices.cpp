@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "music/midi/midi_core.h"
-#include "music/midi/midi_texts.h"
+#include "midi_core.h"
+#include "midi_texts.h"
 
 namespace cadenzo {
 

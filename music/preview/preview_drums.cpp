@@ -2,7 +2,7 @@
 // event, mixed into both channels at the sample's own rate.
 #include <algorithm>
 
-#include "music/preview/preview_state.h"
+#include "preview_state.h"
 
 namespace cadenzo::preview {
 

@@ -2,8 +2,8 @@
 // and a key-off, and the start of a drum sample.
 #include <algorithm>
 
-#include "music/core/instrument_record.h"
-#include "music/preview/preview_state.h"
+#include "instrument_record.h"
+#include "preview_state.h"
 #include "ym2612.h"
 
 namespace cadenzo::preview {

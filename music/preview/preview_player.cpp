@@ -2,8 +2,8 @@
 // Stop and Rewind.
 #include <utility>
 
-#include "music/preview/preview_state.h"
-#include "music/preview/preview_texts.h"
+#include "preview_state.h"
+#include "preview_texts.h"
 #include "ym2612.h"
 #include "ym2612_clock.h"
 

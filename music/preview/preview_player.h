@@ -14,9 +14,9 @@
 #include <cstdint>
 #include <functional>
 
-#include "music/core/data_paths.h"
-#include "music/core/host_interfaces.h"
-#include "music/core/play_block.h"
+#include "data_paths.h"
+#include "host_interfaces.h"
+#include "play_block.h"
 
 namespace cadenzo {
 

@@ -8,9 +8,9 @@
 #include <mutex>
 #include <optional>
 
-#include "music/core/drum_samples.h"
-#include "music/core/music_event.h"
-#include "music/preview/preview_player.h"
+#include "drum_samples.h"
+#include "music_event.h"
+#include "preview_player.h"
 
 namespace cadenzo::preview {
 

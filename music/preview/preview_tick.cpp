@@ -2,7 +2,7 @@
 // have fallen due, and the render between ticks runs the chip and the drum.
 #include <algorithm>
 
-#include "music/preview/preview_state.h"
+#include "preview_state.h"
 #include "ym2612.h"
 
 namespace cadenzo::preview {

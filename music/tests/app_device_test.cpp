@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-#include "music/app/sdl_sound_device.h"
+#include "sdl_sound_device.h"
 
 namespace cadenzo {
 namespace {

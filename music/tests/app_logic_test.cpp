@@ -4,14 +4,14 @@
 
 #include <cerrno>
 
-#include "music/app/file_list_rows.h"
-#include "music/app/panel_values.h"
-#include "music/app/progress_values.h"
-#include "music/app/save_failure.h"
-#include "music/app/view_commands.h"
-#include "music/core/project_file.h"
-#include "music/tests/preview_test_support.h"
-#include "music/tests/test_support.h"
+#include "file_list_rows.h"
+#include "panel_values.h"
+#include "progress_values.h"
+#include "save_failure.h"
+#include "view_commands.h"
+#include "project_file.h"
+#include "preview_test_support.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

@@ -1,7 +1,7 @@
 // The level meter's falling bars, held peaks, strip and colours.
 #include <gtest/gtest.h>
 
-#include "music/app/meter_model.h"
+#include "meter_model.h"
 
 namespace cadenzo {
 namespace {

@@ -16,12 +16,12 @@
 #include <QTest>
 #include <thread>
 
-#include "music/app/app_texts.h"
-#include "music/app/main_frame.h"
-#include "music/app/setup_dlg.h"
-#include "music/app/splash_wnd.h"
-#include "music/preview/preview_texts.h"
-#include "music/tests/test_support.h"
+#include "app_texts.h"
+#include "main_frame.h"
+#include "setup_dlg.h"
+#include "splash_wnd.h"
+#include "preview_texts.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/conversion_context.h"
-#include "music/core/music_texts.h"
+#include "build_music_exception.h"
+#include "conversion_context.h"
+#include "music_texts.h"
 
 namespace cadenzo {
 namespace {

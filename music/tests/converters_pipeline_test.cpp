@@ -3,11 +3,11 @@
 
 #include <cstring>
 
-#include "music/converters/cadenzo_converters.h"
-#include "music/core/cadenzo_doc.h"
-#include "music/core/instrument_library.h"
-#include "music/tests/gym_test_builder.h"
-#include "music/tests/midi_test_files.h"
+#include "cadenzo_converters.h"
+#include "cadenzo_doc.h"
+#include "instrument_library.h"
+#include "gym_test_builder.h"
+#include "midi_test_files.h"
 
 namespace cadenzo {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <cstdlib>
 
-#include "music/data/gm_instruments.h"
-#include "music/tests/preview_test_support.h"
+#include "gm_instruments.h"
+#include "preview_test_support.h"
 
 namespace cadenzo::test {
 namespace {

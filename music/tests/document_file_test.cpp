@@ -3,14 +3,14 @@
 
 #include <cstring>
 
-#include "music/core/cadenzo_doc.h"
-#include "music/core/format_text.h"
-#include "music/core/instrument_library.h"
-#include "music/core/music_texts.h"
-#include "music/core/project_file.h"
-#include "music/data/data_files.h"
-#include "music/data/gm_instruments.h"
-#include "music/tests/test_support.h"
+#include "cadenzo_doc.h"
+#include "format_text.h"
+#include "instrument_library.h"
+#include "music_texts.h"
+#include "project_file.h"
+#include "data_files.h"
+#include "gm_instruments.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "music/core/cadenzo_doc.h"
-#include "music/core/format_text.h"
-#include "music/core/music_texts.h"
-#include "music/core/project_file.h"
-#include "music/tests/test_support.h"
+#include "cadenzo_doc.h"
+#include "format_text.h"
+#include "music_texts.h"
+#include "project_file.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/drum_samples.h"
-#include "music/core/format_text.h"
-#include "music/core/music_texts.h"
-#include "music/data/data_files.h"
-#include "music/tests/test_support.h"
+#include "build_music_exception.h"
+#include "drum_samples.h"
+#include "format_text.h"
+#include "music_texts.h"
+#include "data_files.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

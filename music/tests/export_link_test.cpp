@@ -6,8 +6,8 @@
 #include <map>
 #include <sstream>
 
-#include "music/toolchain/output_object.h"
-#include "music/tests/output_test_support.h"
+#include "output_object.h"
+#include "output_test_support.h"
 
 namespace cadenzo::test {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <sstream>
 
-#include "music/core/build_music_exception.h"
-#include "music/export/music_source.h"
-#include "music/export/play_data.h"
-#include "music/tests/output_test_support.h"
+#include "build_music_exception.h"
+#include "music_source.h"
+#include "play_data.h"
+#include "output_test_support.h"
 
 namespace cadenzo::test {
 namespace {

@@ -2,12 +2,12 @@
 // loaders, and the generator makes them the same every time.
 #include <gtest/gtest.h>
 
-#include "music/core/drum_samples.h"
-#include "music/core/instrument_library.h"
-#include "music/data/data_files.h"
-#include "music/data/drum_synth.h"
-#include "music/data/gm_instruments.h"
-#include "music/tests/test_support.h"
+#include "drum_samples.h"
+#include "instrument_library.h"
+#include "data_files.h"
+#include "drum_synth.h"
+#include "gm_instruments.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

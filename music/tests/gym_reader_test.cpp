@@ -2,11 +2,11 @@
 // merging snapshots across files.
 #include <gtest/gtest.h>
 
-#include "music/core/build_music_exception.h"
-#include "music/gym/gym_document.h"
-#include "music/gym/gym_merge.h"
-#include "music/tests/gym_test_builder.h"
-#include "music/tests/midi_test_files.h"
+#include "build_music_exception.h"
+#include "gym_document.h"
+#include "gym_merge.h"
+#include "gym_test_builder.h"
+#include "midi_test_files.h"
 
 namespace cadenzo {
 namespace {

@@ -1,4 +1,4 @@
-#include "music/tests/gym_test_builder.h"
+#include "gym_test_builder.h"
 
 namespace cadenzo::test {
 

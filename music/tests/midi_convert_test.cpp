@@ -2,8 +2,8 @@
 // channels, polyphony, stealing, drums, and the song header.
 #include <gtest/gtest.h>
 
-#include "music/midi/midi_convert.h"
-#include "music/tests/midi_test_files.h"
+#include "midi_convert.h"
+#include "midi_test_files.h"
 
 namespace cadenzo {
 namespace {

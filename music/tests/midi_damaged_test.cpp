@@ -5,9 +5,9 @@
 #include <memory>
 #include <random>
 
-#include "music/core/build_music_exception.h"
-#include "music/midi/midi_core.h"
-#include "music/tests/midi_test_files.h"
+#include "build_music_exception.h"
+#include "midi_core.h"
+#include "midi_test_files.h"
 
 namespace cadenzo {
 namespace {

@@ -1,4 +1,4 @@
-#include "music/tests/midi_test_files.h"
+#include "midi_test_files.h"
 
 #include <spawn.h>
 #include <sys/wait.h>

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "music/core/host_interfaces.h"
+#include "host_interfaces.h"
 #include "scratch_dir.h"
 
 namespace cadenzo::test {

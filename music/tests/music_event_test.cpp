@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "music/core/converted_song.h"
-#include "music/core/music_event.h"
-#include "ym2612/ym2612_clock.h"
+#include "converted_song.h"
+#include "music_event.h"
+#include "ym2612_clock.h"
 
 namespace cadenzo {
 namespace {

@@ -1,4 +1,4 @@
-#include "music/tests/output_test_support.h"
+#include "output_test_support.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "music/core/cadenzo_doc.h"
-#include "music/tests/test_support.h"
-#include "music/toolchain/assembler_run.h"
+#include "cadenzo_doc.h"
+#include "test_support.h"
+#include "assembler_run.h"
 
 namespace cadenzo::test {
 

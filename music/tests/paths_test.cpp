@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "music/core/data_paths.h"
-#include "music/core/file_kind.h"
-#include "music/core/format_text.h"
-#include "music/tests/test_support.h"
+#include "data_paths.h"
+#include "file_kind.h"
+#include "format_text.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

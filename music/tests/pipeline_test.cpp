@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/cadenzo_doc.h"
-#include "music/core/music_texts.h"
-#include "music/tests/test_support.h"
+#include "build_music_exception.h"
+#include "cadenzo_doc.h"
+#include "music_texts.h"
+#include "test_support.h"
 
 namespace cadenzo {
 namespace {

@@ -1,9 +1,9 @@
 // The player's sequencer and transport, heard through a recording port.
 #include <gtest/gtest.h>
 
-#include "music/preview/preview_texts.h"
-#include "music/tests/output_test_support.h"
-#include "music/tests/preview_test_support.h"
+#include "preview_texts.h"
+#include "output_test_support.h"
+#include "preview_test_support.h"
 
 namespace cadenzo::test {
 namespace {

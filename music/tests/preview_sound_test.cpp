@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "music/tests/output_test_support.h"
-#include "music/tests/preview_test_support.h"
+#include "output_test_support.h"
+#include "preview_test_support.h"
 #include "tone_pitch.h"
 
 namespace cadenzo::test {

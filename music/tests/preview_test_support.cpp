@@ -1,8 +1,8 @@
-#include "music/tests/preview_test_support.h"
+#include "preview_test_support.h"
 
 #include <gtest/gtest.h>
 
-#include "music/tests/output_test_support.h"
+#include "output_test_support.h"
 #include "ym2612.h"
 
 namespace cadenzo::test {

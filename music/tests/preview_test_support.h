@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "music/core/play_block.h"
-#include "music/preview/preview_player.h"
-#include "music/tests/test_support.h"
+#include "play_block.h"
+#include "preview_player.h"
+#include "test_support.h"
 
 namespace cadenzo::test {
 

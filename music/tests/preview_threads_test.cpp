@@ -6,7 +6,7 @@
 #include <atomic>
 #include <thread>
 
-#include "music/preview/preview_player.h"
+#include "preview_player.h"
 
 namespace cadenzo {
 namespace {

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <functional>
 
-#include "music/core/project_file.h"
+#include "project_file.h"
 
 namespace cadenzo {
 namespace {

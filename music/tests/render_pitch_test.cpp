@@ -4,10 +4,10 @@
 
 #include <cmath>
 
-#include "music/tests/gym_test_builder.h"
-#include "music/tests/output_test_support.h"
+#include "gym_test_builder.h"
+#include "output_test_support.h"
 #include "tone_pitch.h"
-#include "ym2612/ym2612_clock.h"
+#include "ym2612_clock.h"
 
 namespace cadenzo::test {
 namespace {

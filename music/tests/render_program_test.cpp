@@ -4,11 +4,11 @@
 #include <filesystem>
 
 #include "bad_inputs.h"
-#include "music/core/file_bytes.h"
-#include "music/preview/preview_player.h"
-#include "music/tests/midi_test_files.h"
-#include "music/tests/output_test_support.h"
-#include "music/tools/render_song.h"
+#include "file_bytes.h"
+#include "preview_player.h"
+#include "midi_test_files.h"
+#include "output_test_support.h"
+#include "render_song.h"
 
 namespace cadenzo::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "music/tests/test_support.h"
+#include "test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -7,9 +7,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "music/core/build_music_exception.h"
-#include "music/data/data_files.h"
-#include "music/data/gm_instruments.h"
+#include "build_music_exception.h"
+#include "data_files.h"
+#include "gm_instruments.h"
 
 namespace cadenzo::test {
 

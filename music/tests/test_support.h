@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "music/core/cadenzo_doc.h"
-#include "music/core/host_interfaces.h"
-#include "music/core/music_converters.h"
+#include "cadenzo_doc.h"
+#include "host_interfaces.h"
+#include "music_converters.h"
 #include "scratch_dir.h"
 
 namespace cadenzo::test {

@@ -5,10 +5,10 @@
 #include <chrono>
 #include <filesystem>
 
-#include "music/core/format_text.h"
-#include "music/toolchain/output_object.h"
-#include "music/toolchain/toolchain_texts.h"
-#include "music/tests/output_test_support.h"
+#include "format_text.h"
+#include "output_object.h"
+#include "toolchain_texts.h"
+#include "output_test_support.h"
 
 namespace cadenzo::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "music/toolchain/assembler_run.h"
+#include "assembler_run.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <thread>
 
-#include "music/core/file_bytes.h"
+#include "file_bytes.h"
 
 extern char** environ;
 

@@ -1,15 +1,15 @@
-#include "music/toolchain/output_object.h"
+#include "output_object.h"
 
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
-#include "music/core/build_music_exception.h"
-#include "music/core/file_bytes.h"
-#include "music/core/format_text.h"
-#include "music/export/music_source.h"
-#include "music/toolchain/temp_dir.h"
-#include "music/toolchain/toolchain_texts.h"
+#include "build_music_exception.h"
+#include "file_bytes.h"
+#include "format_text.h"
+#include "music_source.h"
+#include "temp_dir.h"
+#include "toolchain_texts.h"
 #include "fileio.h"
 
 namespace cadenzo {

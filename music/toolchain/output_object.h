@@ -6,9 +6,9 @@
 #include <chrono>
 #include <string>
 
-#include "music/core/cadenzo_doc.h"
-#include "music/core/host_interfaces.h"
-#include "music/toolchain/assembler_run.h"
+#include "cadenzo_doc.h"
+#include "host_interfaces.h"
+#include "assembler_run.h"
 
 namespace cadenzo {
 

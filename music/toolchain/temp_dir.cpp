@@ -1,4 +1,4 @@
-#include "music/toolchain/temp_dir.h"
+#include "temp_dir.h"
 
 #include <stdlib.h>
 

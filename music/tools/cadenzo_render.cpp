@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "music/tools/render_song.h"
+#include "render_song.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "music/tools/render_song.h"
+#include "render_song.h"
 
 #include <array>
 #include <vector>
 
 #include "fileio.h"
 
-#include "music/converters/cadenzo_converters.h"
-#include "music/core/cadenzo_doc.h"
-#include "music/preview/preview_player.h"
+#include "cadenzo_converters.h"
+#include "cadenzo_doc.h"
+#include "preview_player.h"
 #include "wav_file.h"
 
 namespace cadenzo {

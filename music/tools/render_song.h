@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "music/core/host_interfaces.h"
+#include "host_interfaces.h"
 
 namespace cadenzo {
 
