@@ -653,6 +653,18 @@ template <int S>
         m68k_map_store_long(page, a, v);
 }
 
+// The bus write an access takes where m68k_fast_fits refuses its page.
+template <int S>
+[[gnu::always_inline]] inline void m68k_bus_write(uint32_t a, uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        m68k_bus_write_8(a, v);
+    else if constexpr (S == M68K_WORD)
+        m68k_bus_write_16(a, v);
+    else
+        m68k_bus_write_long(a, v);
+}
+
 // The address m68k_ea_address would form, with nothing stored.
 template <m68k_ea M, int S, int Shift = 0>
 [[gnu::always_inline]] inline bool m68k_fast_address(uint32_t& pc, uint32_t& a)
@@ -726,27 +738,6 @@ template <m68k_ea M, int S, int Shift = 0>
             return false;
         v = m68k_map_get<S>(page, a);
         m68k_fast_step<M, S, Shift>(a);
-    }
-    return true;
-}
-
-// A destination written without a read, as m68k_ea_write does it; on
-// success the pc local is stored and the register stepped.
-template <m68k_ea M, int S, int Shift = 0>
-[[gnu::always_inline]] inline bool m68k_fast_write(uint32_t pc, uint32_t v)
-{
-    if constexpr (M == m68k_ea::dn) {
-        m68k_store<S>(m68k_dreg<Shift>(), v);
-    } else {
-        uint32_t a;
-        if (!m68k_fast_address<M, S, Shift>(pc, a))
-            return false;
-        uint8_t* page = m68k_map_page(m68k_write_map, a);
-        if (!m68k_fast_fits<S>(page, a))
-            return false;
-        m68k_state.pc = pc;
-        m68k_fast_step<M, S, Shift>(a);
-        m68k_map_put<S>(page, a, v);
     }
     return true;
 }

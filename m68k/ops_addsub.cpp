@@ -101,15 +101,34 @@ inline void operate_on_destination(uint32_t s)
     set_flags<Op, S>(s, d, w);
 }
 
+template <m68k_ea M, int S>
+constexpr int32_t immediate_cycles =
+    M == m68k_ea::dn ? (S == M68K_LONG ? 16 : 8) : (S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>();
+
 // The immediate comes first, then the destination's extension words.
+template <arith Op, int S, m68k_ea M>
+[[gnu::noinline, gnu::cold]] void immediate_general()
+{
+    operate_on_destination<Op, S, M>(m68k_read_imm<S>());
+    m68k_charge(immediate_cycles<M, S>);
+}
+
+// To a data register, the immediate from the map in line; the general form
+// where it needs the bus.
 template <arith Op, int S, m68k_ea M>
 void op_immediate()
 {
-    operate_on_destination<Op, S, M>(m68k_read_imm<S>());
-    if constexpr (M == m68k_ea::dn)
-        m68k_charge(S == M68K_LONG ? 16 : 8);
-    else
-        m68k_charge((S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>());
+    if constexpr (M == m68k_ea::dn) {
+        uint32_t pc = m68k_state.pc;
+        uint32_t v;
+        if (!m68k_fast_read<m68k_ea::imm, S>(pc, v)) [[unlikely]]
+            return immediate_general<Op, S, M>();
+        m68k_state.pc = pc;
+        operate_on_destination<Op, S, M>(v);
+        m68k_charge(immediate_cycles<M, S>);
+    } else {
+        immediate_general<Op, S, M>();
+    }
 }
 
 // The quick datum in bits 11-9, 0 meaning 8.

@@ -56,13 +56,8 @@ void op_branch_32() { m68k_raise_exception(M68K_VEC_ILLEGAL); }
 // DBcc, Scc
 
 template <int CC>
-void op_dbcc()
+[[gnu::noinline, gnu::cold]] void dbcc_general()
 {
-    if (m68k_condition<CC>()) {
-        m68k_state.pc += 2;
-        m68k_charge(12);
-        return;
-    }
     uint32_t& d = m68k_dreg<0>();
     const uint32_t low = (d - 1) & 0xFFFF;
     d = (d & 0xFFFF0000u) | low;
@@ -72,6 +67,33 @@ void op_dbcc()
         m68k_charge(10);
     } else {
         m68k_state.pc += 2;
+        m68k_charge(14);
+    }
+}
+
+// The displacement is read from the map before the count moves (a map read
+// changes nothing); where it needs the bus the general form does it all.
+template <int CC>
+void op_dbcc()
+{
+    if (m68k_condition<CC>()) {
+        m68k_state.pc += 2;
+        m68k_charge(12);
+        return;
+    }
+    const uint32_t base = m68k_state.pc;
+    uint32_t pc = base;
+    uint32_t disp;
+    if (!m68k_fast_ext_16(pc, disp)) [[unlikely]]
+        return dbcc_general<CC>();
+    uint32_t& d = m68k_dreg<0>();
+    const uint32_t low = (d - 1) & 0xFFFF;
+    d = (d & 0xFFFF0000u) | low;
+    if (low != 0xFFFF) {
+        m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(disp);
+        m68k_charge(10);
+    } else {
+        m68k_state.pc = pc;
         m68k_charge(14);
     }
 }

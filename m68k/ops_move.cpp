@@ -30,6 +30,18 @@ template <int S, m68k_ea Src, m68k_ea Dst>
     m68k_charge(move_cycles<S, Src, Dst>);
 }
 
+// A destination formed from the map that the bus must write (the video
+// ports, watched memory).
+template <int S, m68k_ea Src, m68k_ea Dst>
+[[gnu::noinline, gnu::cold]] void move_to_bus(uint32_t pc, uint32_t a, uint32_t v)
+{
+    m68k_state.pc = pc;
+    m68k_fast_step<Dst, S, 9>(a);
+    m68k_bus_write<S>(a, v);
+    m68k_set_nz_clear_vc<S>(v);
+    m68k_charge(move_cycles<S, Src, Dst>);
+}
+
 // The source is read first (its extension words first), then the destination
 // is formed and written.
 template <int S, m68k_ea Src, m68k_ea Dst>
@@ -49,8 +61,19 @@ void op_move()
     if (!m68k_fast_read<Src, S, 0>(pc, v)) [[unlikely]]
         return move_general<S, Src, Dst>();
     m68k_state.pc = pc;
-    if (!m68k_fast_write<Dst, S, 9>(pc, v)) [[unlikely]]
-        return move_to_destination<S, Src, Dst>(v);
+    if constexpr (Dst == m68k_ea::dn) {
+        m68k_store<S>(m68k_dreg<9>(), v);
+    } else {
+        uint32_t a;
+        if (!m68k_fast_address<Dst, S, 9>(pc, a)) [[unlikely]]
+            return move_to_destination<S, Src, Dst>(v);
+        uint8_t* page = m68k_map_page(m68k_write_map, a);
+        if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
+            return move_to_bus<S, Src, Dst>(pc, a, v);
+        m68k_state.pc = pc;
+        m68k_fast_step<Dst, S, 9>(a);
+        m68k_map_put<S>(page, a, v);
+    }
     m68k_set_nz_clear_vc<S>(v);
     m68k_charge(move_cycles<S, Src, Dst>);
 }
