@@ -742,6 +742,26 @@ template <m68k_ea M, int S, int Shift = 0>
     return true;
 }
 
+// A handler that reads one source operand and then works on registers only:
+// Finish(v) completes it. Where the map serves the source it is read in
+// line; else the general form reads it through the bus, as a tail call.
+template <m68k_ea M, int S, void (*Finish)(uint32_t)>
+[[gnu::noinline, gnu::cold]] void m68k_source_general()
+{
+    Finish(m68k_ea_read<M, S>());
+}
+
+template <m68k_ea M, int S, void (*Finish)(uint32_t)>
+[[gnu::always_inline]] inline void m68k_source_then()
+{
+    uint32_t pc = m68k_state.pc;
+    uint32_t v;
+    if (!m68k_fast_read<M, S>(pc, v)) [[unlikely]]
+        return m68k_source_general<M, S, Finish>();
+    m68k_state.pc = pc;
+    Finish(v);
+}
+
 // ---------------------------------------------------------------------------
 // Flags. Any non-zero word means set; flag_nz holds the inverse of Z. Readers
 // turn each word into set/clear on its own before combining.

@@ -56,15 +56,20 @@ constexpr int32_t to_register_cycles(int32_t word_base)
 
 // <ea>,Dn
 template <arith Op, int S, m68k_ea M>
-void op_to_dn()
+[[gnu::always_inline]] inline void to_dn_with(uint32_t s)
 {
-    const uint32_t s = m68k_ea_read<M, S>();
     uint32_t& dn = m68k_dreg<9>();
     const uint32_t d = dn & m68k_size_mask<S>;
     const uint64_t w = compute<Op>(d, s, 0);
     m68k_store<S>(dn, result<S>(w));
     set_flags<Op, S>(s, d, w);
     m68k_charge(to_register_cycles<M, S>(4));
+}
+
+template <arith Op, int S, m68k_ea M>
+void op_to_dn()
+{
+    m68k_source_then<M, S, &to_dn_with<Op, S, M>>();
 }
 
 // Dn,<ea>: read, then write back to the same address.
@@ -81,12 +86,18 @@ void op_to_ea()
 }
 
 template <arith Op, int S, m68k_ea M>
-void op_adda()
+[[gnu::always_inline]] inline void adda_with(uint32_t v)
 {
-    const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
+    const uint32_t s = m68k_sign_extend<S>(v);
     uint32_t& an = m68k_areg<9>();
     an = Op == arith::add ? an + s : an - s;
     m68k_charge(S == M68K_LONG ? to_register_cycles<M, S>(4) : 8 + m68k_ea_cycles<M, S>());
+}
+
+template <arith Op, int S, m68k_ea M>
+void op_adda()
+{
+    m68k_source_then<M, S, &adda_with<Op, S, M>>();
 }
 
 // Adds or subtracts s into the destination operand, forming its address

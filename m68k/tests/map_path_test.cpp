@@ -1,5 +1,6 @@
 // The handlers' paths through the direct memory map against their paths
-// through the bus: each case runs once with the map serving the test bus's
+// through the bus (MOVE, ADDI, DBcc and the source-to-register forms): each
+// case runs once with the map serving the test bus's
 // memory and once with logging on (nothing mapped), and the two runs must
 // leave the same processor state, memory and cycles. The cases include the
 // mapped path's hand-overs: a destination the map does not serve after a
@@ -74,6 +75,15 @@ TEST(MapPathTest, MappedAndBusRunsAgree)
         {"DBF D7 with its displacement across a page end", 0xFFFE, {0x51CF, 0xFFFE},
          [&] { s.data_reg[7] = 1; }, 3},
         {"DBT D7 does not count", TEST_CODE, {0x50CF, 0xFFFE}, [&] { s.data_reg[7] = 5; }, 1},
+        {"CMP.W (A0)+,D0 and ADD.L 4(A1),D2", TEST_CODE, {0xB058, 0xD4A9, 0x0004},
+         [&] { s.addr_reg[0] = 0x3000; test_bus_poke16(0x3000, 0x8000); s.addr_reg[1] = 0x3100;
+               test_bus_poke32(0x3104, 0x7FFFFFFF); s.data_reg[2] = 1; }, 2},
+        {"AND.B (A0),D1 and ADDA.W -(A0),A1", TEST_CODE, {0xC210, 0xD2E0},
+         [&] { s.addr_reg[0] = 0x3002; test_bus_poke16(0x3000, 0xFF80); s.data_reg[1] = 0x1F0; }, 2},
+        {"CMPA.L #imm,A0", TEST_CODE, {0xB1FC, 0x8000, 0x0000}, [&] { s.addr_reg[0] = 0x7FFFFFFF; }, 1},
+        {"ADD.W (A0),D0 from an odd address", TEST_CODE, {0xD050}, [&] { s.addr_reg[0] = 0x3001; }, 2},
+        {"OR.W VDP port,D0: a source only the bus reads", TEST_CODE, {0x8079, VDP >> 16, 0x0000},
+         [&] { test_bus_set_vdp_words({0x1234}); }, 1},
     };
     for (const map_case& c : cases) {
         SCOPED_TRACE(c.name);
