@@ -133,7 +133,7 @@ void op_jmp()
 
 // The address is formed before the push, so JSR (A7) jumps to the old A7.
 template <m68k_ea M>
-void op_jsr()
+[[gnu::noinline, gnu::cold]] void jsr_general()
 {
     const uint32_t target = m68k_ea_address<M, M68K_LONG>();
     m68k_push_32(m68k_state.pc);
@@ -141,9 +141,38 @@ void op_jsr()
     m68k_charge(jump_cycles<M>() + 8);
 }
 
-void op_rts()
+// The same with the extension words and the push both in the map.
+template <m68k_ea M>
+void op_jsr()
+{
+    uint32_t pc = m68k_state.pc;
+    uint32_t target;
+    if (!m68k_fast_address<M, M68K_LONG>(pc, target)) [[unlikely]]
+        return jsr_general<M>();
+    const uint32_t sp = m68k_state.addr_reg[7] - 4;
+    uint8_t* page = m68k_map_page(m68k_write_map, sp);
+    if (!m68k_fast_fits<M68K_LONG>(page, sp)) [[unlikely]]
+        return jsr_general<M>();
+    m68k_state.addr_reg[7] = sp;
+    m68k_map_store_long(page, sp, pc);
+    m68k_state.pc = target;
+    m68k_charge(jump_cycles<M>() + 8);
+}
+
+[[gnu::noinline, gnu::cold]] void rts_general()
 {
     m68k_state.pc = m68k_pop_32();
+    m68k_charge(16);
+}
+
+void op_rts()
+{
+    const uint32_t sp = m68k_state.addr_reg[7];
+    const uint8_t* page = m68k_map_page(m68k_read_map, sp);
+    if (!m68k_fast_fits<M68K_LONG>(page, sp)) [[unlikely]]
+        return rts_general();
+    m68k_state.addr_reg[7] = sp + 4;
+    m68k_state.pc = m68k_map_long(page, sp);
     m68k_charge(16);
 }
 

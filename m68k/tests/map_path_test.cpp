@@ -1,6 +1,6 @@
 // The handlers' paths through the direct memory map against their paths
-// through the bus (MOVE, ADDI, DBcc and the source-to-register forms): each
-// case runs once with the map serving the test bus's
+// through the bus (MOVE, ADDI, DBcc, JSR, RTS and the source-to-register
+// forms): each case runs once with the map serving the test bus's
 // memory and once with logging on (nothing mapped), and the two runs must
 // leave the same processor state, memory and cycles. The cases include the
 // mapped path's hand-overs: a destination the map does not serve after a
@@ -82,6 +82,15 @@ TEST(MapPathTest, MappedAndBusRunsAgree)
          [&] { s.addr_reg[0] = 0x3002; test_bus_poke16(0x3000, 0xFF80); s.data_reg[1] = 0x1F0; }, 2},
         {"CMPA.L #imm,A0", TEST_CODE, {0xB1FC, 0x8000, 0x0000}, [&] { s.addr_reg[0] = 0x7FFFFFFF; }, 1},
         {"ADD.W (A0),D0 from an odd address", TEST_CODE, {0xD050}, [&] { s.addr_reg[0] = 0x3001; }, 2},
+        {"JSR (A0) then RTS", TEST_CODE, {0x4E90, 0x4E71, 0x4E75}, [&] { s.addr_reg[0] = TEST_CODE + 4; }, 2},
+        {"JSR abs.L", TEST_CODE, {0x4EB9, 0x0000, 0x2000},
+         [&] { test_bus_poke16(0x2000, 0x4E71); }, 1},
+        {"JSR 2(PC)", TEST_CODE, {0x4EBA, 0x0002, 0x4E71, 0x4E71}, [] {}, 2},
+        {"JSR (A0) with an odd stack pointer", TEST_CODE, {0x4E90}, [&] { s.addr_reg[7] = 0x8001; s.addr_reg[0] = 0x2000; }, 2},
+        {"JSR (A0) pushing across a page end", TEST_CODE, {0x4E90}, [&] { s.addr_reg[7] = 0x20002; s.addr_reg[0] = 0x2000; }, 1},
+        {"RTS from an odd stack pointer", TEST_CODE, {0x4E75}, [&] { s.addr_reg[7] = 0x8001; }, 2},
+        {"RTS popping across a page end", TEST_CODE, {0x4E75},
+         [&] { s.addr_reg[7] = 0x1FFFE; test_bus_poke32(0x1FFFE, 0x00002000); }, 1},
         {"OR.W VDP port,D0: a source only the bus reads", TEST_CODE, {0x8079, VDP >> 16, 0x0000},
          [&] { test_bus_set_vdp_words({0x1234}); }, 1},
     };
