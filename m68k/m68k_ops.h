@@ -388,14 +388,17 @@ template <int Shift>
 }
 
 // The brief index extension word: base + d8 + Xn (word sign-extended or long).
-[[gnu::always_inline]] inline uint32_t m68k_ea_index_from(uint32_t base)
+[[gnu::always_inline]] inline uint32_t m68k_index_address(uint32_t base, uint32_t ext)
 {
-    uint32_t ext = m68k_read_imm_16();
     uint32_t n = (ext >> 12) & 7;
     uint32_t xn = (ext & 0x8000) ? m68k_state.addr_reg[n] : m68k_state.data_reg[n];
     if (!(ext & 0x0800))
         xn = m68k_sign_extend<M68K_WORD>(xn);
     return base + m68k_sign_extend<M68K_BYTE>(ext) + xn;
+}
+[[gnu::always_inline]] inline uint32_t m68k_ea_index_from(uint32_t base)
+{
+    return m68k_index_address(base, m68k_read_imm_16());
 }
 inline uint32_t m68k_ea_index() { return m68k_ea_index_from(m68k_areg<0>()); }
 inline uint32_t m68k_ea_index_dest() { return m68k_ea_index_from(m68k_areg<9>()); }
@@ -587,6 +590,177 @@ struct m68k_operand {
             m68k_write<S>(address, v);
     }
 };
+
+// ---------------------------------------------------------------------------
+// Map-only operands, for a handler's fast path: the address of a memory mode
+// formed from extension words in the pc's page, the pc moving in a local and
+// the register not yet stepped, and the page that serves the access at once.
+// A false result means some part needs the bus; the handler has then changed
+// nothing and hands the work to its general form as its last act (a tail
+// call), so its fast path keeps no value across a call.
+
+[[gnu::always_inline]] inline bool m68k_fast_ext_16(uint32_t& pc, uint32_t& w)
+{
+    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
+    if (!page || (pc & 1))
+        return false;
+    w = m68k_map_word(page, pc);
+    pc += 2;
+    return true;
+}
+
+[[gnu::always_inline]] inline bool m68k_fast_ext_32(uint32_t& pc, uint32_t& w)
+{
+    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
+    if (!m68k_map_long_fits(page, pc))
+        return false;
+    w = m68k_map_long(page, pc);
+    pc += 4;
+    return true;
+}
+
+// Whether the map's page serves an access of size S at a as one host access.
+template <int S>
+[[gnu::always_inline]] inline bool m68k_fast_fits(const uint8_t* page, uint32_t a)
+{
+    if constexpr (S == M68K_BYTE)
+        return page != nullptr;
+    else if constexpr (S == M68K_WORD)
+        return page && !(a & 1);
+    else
+        return m68k_map_long_fits(page, a);
+}
+
+template <int S>
+[[gnu::always_inline]] inline uint32_t m68k_map_get(const uint8_t* page, uint32_t a)
+{
+    if constexpr (S == M68K_BYTE)
+        return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
+    else if constexpr (S == M68K_WORD)
+        return m68k_map_word(page, a);
+    else
+        return m68k_map_long(page, a);
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_map_put(uint8_t* page, uint32_t a, uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
+    else if constexpr (S == M68K_WORD)
+        m68k_map_store_word(page, a, v);
+    else
+        m68k_map_store_long(page, a, v);
+}
+
+// The bus write an access takes where m68k_fast_fits refuses its page.
+template <int S>
+[[gnu::always_inline]] inline void m68k_bus_write(uint32_t a, uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        m68k_bus_write_8(a, v);
+    else if constexpr (S == M68K_WORD)
+        m68k_bus_write_16(a, v);
+    else
+        m68k_bus_write_long(a, v);
+}
+
+// The address m68k_ea_address would form, with nothing stored.
+template <m68k_ea M, int S, int Shift = 0>
+[[gnu::always_inline]] inline bool m68k_fast_address(uint32_t& pc, uint32_t& a)
+{
+    static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
+    uint32_t w = 0;
+    if constexpr (M == m68k_ea::ai || M == m68k_ea::pi) {
+        a = m68k_areg<Shift>();
+    } else if constexpr (M == m68k_ea::pi7) {
+        a = m68k_state.addr_reg[7];
+    } else if constexpr (M == m68k_ea::pd) {
+        a = m68k_areg<Shift>() - m68k_ea_step<M, S>;
+    } else if constexpr (M == m68k_ea::pd7) {
+        a = m68k_state.addr_reg[7] - m68k_ea_step<M, S>;
+    } else if constexpr (M == m68k_ea::al) {
+        if (!m68k_fast_ext_32(pc, w))
+            return false;
+        a = w;
+    } else {
+        const uint32_t base = M == m68k_ea::pcdi || M == m68k_ea::pcix ? pc
+                              : M == m68k_ea::aw                      ? 0
+                                                                      : m68k_areg<Shift>();
+        if (!m68k_fast_ext_16(pc, w))
+            return false;
+        if constexpr (M == m68k_ea::ix || M == m68k_ea::pcix)
+            a = m68k_index_address(base, w);
+        else
+            a = base + m68k_sign_extend<M68K_WORD>(w);
+    }
+    return true;
+}
+
+// The register step of the mode, once the access is sure to complete.
+template <m68k_ea M, int S, int Shift = 0>
+[[gnu::always_inline]] inline void m68k_fast_step(uint32_t a)
+{
+    if constexpr (M == m68k_ea::pi)
+        m68k_areg<Shift>() = a + m68k_ea_step<M, S>;
+    else if constexpr (M == m68k_ea::pi7)
+        m68k_state.addr_reg[7] = a + m68k_ea_step<M, S>;
+    else if constexpr (M == m68k_ea::pd)
+        m68k_areg<Shift>() = a;
+    else if constexpr (M == m68k_ea::pd7)
+        m68k_state.addr_reg[7] = a;
+}
+
+// A source operand as m68k_ea_read gives it; the register is stepped on
+// success, the pc only moved in the local.
+template <m68k_ea M, int S, int Shift = 0>
+[[gnu::always_inline]] inline bool m68k_fast_read(uint32_t& pc, uint32_t& v)
+{
+    if constexpr (M == m68k_ea::dn) {
+        v = m68k_dreg<Shift>() & m68k_size_mask<S>;
+    } else if constexpr (M == m68k_ea::an) {
+        v = m68k_areg<Shift>() & m68k_size_mask<S>;
+    } else if constexpr (M == m68k_ea::imm) {
+        if constexpr (S == M68K_LONG) {
+            if (!m68k_fast_ext_32(pc, v))
+                return false;
+        } else {
+            if (!m68k_fast_ext_16(pc, v))
+                return false;
+            v &= m68k_size_mask<S>;
+        }
+    } else {
+        uint32_t a;
+        if (!m68k_fast_address<M, S, Shift>(pc, a))
+            return false;
+        const uint8_t* page = m68k_map_page(m68k_read_map, a);
+        if (!m68k_fast_fits<S>(page, a))
+            return false;
+        v = m68k_map_get<S>(page, a);
+        m68k_fast_step<M, S, Shift>(a);
+    }
+    return true;
+}
+
+// A handler that reads one source operand and then works on registers only:
+// Finish(v) completes it. Where the map serves the source it is read in
+// line; else the general form reads it through the bus, as a tail call.
+template <m68k_ea M, int S, void (*Finish)(uint32_t)>
+[[gnu::noinline, gnu::cold]] void m68k_source_general()
+{
+    Finish(m68k_ea_read<M, S>());
+}
+
+template <m68k_ea M, int S, void (*Finish)(uint32_t)>
+[[gnu::always_inline]] inline void m68k_source_then()
+{
+    uint32_t pc = m68k_state.pc;
+    uint32_t v;
+    if (!m68k_fast_read<M, S>(pc, v)) [[unlikely]]
+        return m68k_source_general<M, S, Finish>();
+    m68k_state.pc = pc;
+    Finish(v);
+}
 
 // ---------------------------------------------------------------------------
 // Flags. Any non-zero word means set; flag_nz holds the inverse of Z. Readers

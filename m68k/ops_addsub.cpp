@@ -56,15 +56,20 @@ constexpr int32_t to_register_cycles(int32_t word_base)
 
 // <ea>,Dn
 template <arith Op, int S, m68k_ea M>
-void op_to_dn()
+[[gnu::always_inline]] inline void to_dn_with(uint32_t s)
 {
-    const uint32_t s = m68k_ea_read<M, S>();
     uint32_t& dn = m68k_dreg<9>();
     const uint32_t d = dn & m68k_size_mask<S>;
     const uint64_t w = compute<Op>(d, s, 0);
     m68k_store<S>(dn, result<S>(w));
     set_flags<Op, S>(s, d, w);
     m68k_charge(to_register_cycles<M, S>(4));
+}
+
+template <arith Op, int S, m68k_ea M>
+void op_to_dn()
+{
+    m68k_source_then<M, S, &to_dn_with<Op, S, M>>();
 }
 
 // Dn,<ea>: read, then write back to the same address.
@@ -81,12 +86,18 @@ void op_to_ea()
 }
 
 template <arith Op, int S, m68k_ea M>
-void op_adda()
+[[gnu::always_inline]] inline void adda_with(uint32_t v)
 {
-    const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
+    const uint32_t s = m68k_sign_extend<S>(v);
     uint32_t& an = m68k_areg<9>();
     an = Op == arith::add ? an + s : an - s;
     m68k_charge(S == M68K_LONG ? to_register_cycles<M, S>(4) : 8 + m68k_ea_cycles<M, S>());
+}
+
+template <arith Op, int S, m68k_ea M>
+void op_adda()
+{
+    m68k_source_then<M, S, &adda_with<Op, S, M>>();
 }
 
 // Adds or subtracts s into the destination operand, forming its address
@@ -101,15 +112,34 @@ inline void operate_on_destination(uint32_t s)
     set_flags<Op, S>(s, d, w);
 }
 
+template <m68k_ea M, int S>
+constexpr int32_t immediate_cycles =
+    M == m68k_ea::dn ? (S == M68K_LONG ? 16 : 8) : (S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>();
+
 // The immediate comes first, then the destination's extension words.
+template <arith Op, int S, m68k_ea M>
+[[gnu::noinline, gnu::cold]] void immediate_general()
+{
+    operate_on_destination<Op, S, M>(m68k_read_imm<S>());
+    m68k_charge(immediate_cycles<M, S>);
+}
+
+// To a data register, the immediate from the map in line; the general form
+// where it needs the bus.
 template <arith Op, int S, m68k_ea M>
 void op_immediate()
 {
-    operate_on_destination<Op, S, M>(m68k_read_imm<S>());
-    if constexpr (M == m68k_ea::dn)
-        m68k_charge(S == M68K_LONG ? 16 : 8);
-    else
-        m68k_charge((S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>());
+    if constexpr (M == m68k_ea::dn) {
+        uint32_t pc = m68k_state.pc;
+        uint32_t v;
+        if (!m68k_fast_read<m68k_ea::imm, S>(pc, v)) [[unlikely]]
+            return immediate_general<Op, S, M>();
+        m68k_state.pc = pc;
+        operate_on_destination<Op, S, M>(v);
+        m68k_charge(immediate_cycles<M, S>);
+    } else {
+        immediate_general<Op, S, M>();
+    }
 }
 
 // The quick datum in bits 11-9, 0 meaning 8.

@@ -56,13 +56,8 @@ void op_branch_32() { m68k_raise_exception(M68K_VEC_ILLEGAL); }
 // DBcc, Scc
 
 template <int CC>
-void op_dbcc()
+[[gnu::noinline, gnu::cold]] void dbcc_general()
 {
-    if (m68k_condition<CC>()) {
-        m68k_state.pc += 2;
-        m68k_charge(12);
-        return;
-    }
     uint32_t& d = m68k_dreg<0>();
     const uint32_t low = (d - 1) & 0xFFFF;
     d = (d & 0xFFFF0000u) | low;
@@ -72,6 +67,33 @@ void op_dbcc()
         m68k_charge(10);
     } else {
         m68k_state.pc += 2;
+        m68k_charge(14);
+    }
+}
+
+// The displacement is read from the map before the count moves (a map read
+// changes nothing); where it needs the bus the general form does it all.
+template <int CC>
+void op_dbcc()
+{
+    if (m68k_condition<CC>()) {
+        m68k_state.pc += 2;
+        m68k_charge(12);
+        return;
+    }
+    const uint32_t base = m68k_state.pc;
+    uint32_t pc = base;
+    uint32_t disp;
+    if (!m68k_fast_ext_16(pc, disp)) [[unlikely]]
+        return dbcc_general<CC>();
+    uint32_t& d = m68k_dreg<0>();
+    const uint32_t low = (d - 1) & 0xFFFF;
+    d = (d & 0xFFFF0000u) | low;
+    if (low != 0xFFFF) {
+        m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(disp);
+        m68k_charge(10);
+    } else {
+        m68k_state.pc = pc;
         m68k_charge(14);
     }
 }
@@ -111,7 +133,7 @@ void op_jmp()
 
 // The address is formed before the push, so JSR (A7) jumps to the old A7.
 template <m68k_ea M>
-void op_jsr()
+[[gnu::noinline, gnu::cold]] void jsr_general()
 {
     const uint32_t target = m68k_ea_address<M, M68K_LONG>();
     m68k_push_32(m68k_state.pc);
@@ -119,9 +141,38 @@ void op_jsr()
     m68k_charge(jump_cycles<M>() + 8);
 }
 
-void op_rts()
+// The same with the extension words and the push both in the map.
+template <m68k_ea M>
+void op_jsr()
+{
+    uint32_t pc = m68k_state.pc;
+    uint32_t target;
+    if (!m68k_fast_address<M, M68K_LONG>(pc, target)) [[unlikely]]
+        return jsr_general<M>();
+    const uint32_t sp = m68k_state.addr_reg[7] - 4;
+    uint8_t* page = m68k_map_page(m68k_write_map, sp);
+    if (!m68k_fast_fits<M68K_LONG>(page, sp)) [[unlikely]]
+        return jsr_general<M>();
+    m68k_state.addr_reg[7] = sp;
+    m68k_map_store_long(page, sp, pc);
+    m68k_state.pc = target;
+    m68k_charge(jump_cycles<M>() + 8);
+}
+
+[[gnu::noinline, gnu::cold]] void rts_general()
 {
     m68k_state.pc = m68k_pop_32();
+    m68k_charge(16);
+}
+
+void op_rts()
+{
+    const uint32_t sp = m68k_state.addr_reg[7];
+    const uint8_t* page = m68k_map_page(m68k_read_map, sp);
+    if (!m68k_fast_fits<M68K_LONG>(page, sp)) [[unlikely]]
+        return rts_general();
+    m68k_state.addr_reg[7] = sp + 4;
+    m68k_state.pc = m68k_map_long(page, sp);
     m68k_charge(16);
 }
 

@@ -41,14 +41,19 @@ constexpr int32_t to_dn_cycles()
 }
 
 template <logic_op Op, int S, m68k_ea M>
-void op_logic_to_dn()
+[[gnu::always_inline]] inline void logic_to_dn_with(uint32_t src)
 {
-    const uint32_t src = m68k_ea_read<M, S>();
     uint32_t& d = m68k_dreg<9>();
     const uint32_t r = logic_apply<Op>(d, src) & m68k_size_mask<S>;
     m68k_store<S>(d, r);
     m68k_set_nz_clear_vc<S>(r);
     m68k_charge(to_dn_cycles<S, M>());
+}
+
+template <logic_op Op, int S, m68k_ea M>
+void op_logic_to_dn()
+{
+    m68k_source_then<M, S, &logic_to_dn_with<Op, S, M>>();
 }
 
 // ---------------------------------------------------------------------------

@@ -17,15 +17,65 @@ constexpr int32_t move_dest_cycles()
         return m68k_ea_cycles<M, S>();
 }
 
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr int32_t move_cycles = 4 + m68k_ea_cycles<Src, S>() + move_dest_cycles<Dst, S>();
+
+// The general form's part after the source: the destination formed and
+// written through the bus where the map does not serve it.
+template <int S, m68k_ea Src, m68k_ea Dst>
+[[gnu::noinline, gnu::cold]] void move_to_destination(uint32_t v)
+{
+    m68k_ea_write<Dst, S, 9>(v);
+    m68k_set_nz_clear_vc<S>(v);
+    m68k_charge(move_cycles<S, Src, Dst>);
+}
+
+// A destination formed from the map that the bus must write (the video
+// ports, watched memory).
+template <int S, m68k_ea Src, m68k_ea Dst>
+[[gnu::noinline, gnu::cold]] void move_to_bus(uint32_t pc, uint32_t a, uint32_t v)
+{
+    m68k_state.pc = pc;
+    m68k_fast_step<Dst, S, 9>(a);
+    m68k_bus_write<S>(a, v);
+    m68k_set_nz_clear_vc<S>(v);
+    m68k_charge(move_cycles<S, Src, Dst>);
+}
+
 // The source is read first (its extension words first), then the destination
 // is formed and written.
 template <int S, m68k_ea Src, m68k_ea Dst>
+[[gnu::noinline, gnu::cold]] void move_general()
+{
+    move_to_destination<S, Src, Dst>(m68k_ea_read<Src, S, 0>());
+}
+
+// The same where the map serves every word: both parts in line, and each
+// part that needs the bus handed to the general form before it changes
+// anything.
+template <int S, m68k_ea Src, m68k_ea Dst>
 void op_move()
 {
-    const uint32_t v = m68k_ea_read<Src, S, 0>();
-    m68k_ea_write<Dst, S, 9>(v);
+    uint32_t pc = m68k_state.pc;
+    uint32_t v;
+    if (!m68k_fast_read<Src, S, 0>(pc, v)) [[unlikely]]
+        return move_general<S, Src, Dst>();
+    m68k_state.pc = pc;
+    if constexpr (Dst == m68k_ea::dn) {
+        m68k_store<S>(m68k_dreg<9>(), v);
+    } else {
+        uint32_t a;
+        if (!m68k_fast_address<Dst, S, 9>(pc, a)) [[unlikely]]
+            return move_to_destination<S, Src, Dst>(v);
+        uint8_t* page = m68k_map_page(m68k_write_map, a);
+        if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
+            return move_to_bus<S, Src, Dst>(pc, a, v);
+        m68k_state.pc = pc;
+        m68k_fast_step<Dst, S, 9>(a);
+        m68k_map_put<S>(page, a, v);
+    }
     m68k_set_nz_clear_vc<S>(v);
-    m68k_charge(4 + m68k_ea_cycles<Src, S>() + move_dest_cycles<Dst, S>());
+    m68k_charge(move_cycles<S, Src, Dst>);
 }
 
 template <int S, m68k_ea Src>

@@ -60,21 +60,32 @@ void op_clr()
 }
 
 template <int S, m68k_ea M>
-void op_cmp()
+[[gnu::always_inline]] inline void cmp_with(uint32_t s)
 {
-    const uint32_t s = m68k_ea_read<M, S>();
     const uint32_t d = m68k_dreg<9>() & m68k_size_mask<S>;
     m68k_cmp_flags<S>(s, d, uint64_t{d} - s);
     m68k_charge((S == M68K_LONG ? 6 : 4) + m68k_ea_cycles<M, S>());
 }
 
 template <int S, m68k_ea M>
-void op_cmpa()
+void op_cmp()
 {
-    const uint32_t s = m68k_sign_extend<S>(m68k_ea_read<M, S>());
+    m68k_source_then<M, S, &cmp_with<S, M>>();
+}
+
+template <int S, m68k_ea M>
+[[gnu::always_inline]] inline void cmpa_with(uint32_t v)
+{
+    const uint32_t s = m68k_sign_extend<S>(v);
     const uint32_t d = m68k_areg<9>();
     m68k_cmp_flags<M68K_LONG>(s, d, uint64_t{d} - s);
     m68k_charge(6 + m68k_ea_cycles<M, S>());
+}
+
+template <int S, m68k_ea M>
+void op_cmpa()
+{
+    m68k_source_then<M, S, &cmpa_with<S, M>>();
 }
 
 // The immediate comes first, then the destination's extension words.
