@@ -246,17 +246,13 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     cell_memo memo;
     clear_memo(&memo);
     // Plane B's run (never empty) writes every code it covers: the rest of
-    // the line starts undrawn.
-    if (run.count <= 0) {
-        std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+    // the line stays undrawn. One clear of known length costs less than the
+    // two ends cleared apart.
+    std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+    if (run.count <= 0)
         return false;
-    }
     stretch parts[STRETCHES_MAX];
-    uint8_t* const first = at_x(c, run.x);
-    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), first, parts);
-    std::memset(c->code, CODE_UNDRAWN, static_cast<size_t>(first - c->code));
-    uint8_t* const past = first + CELL * run.count;
-    std::memset(past, CODE_UNDRAWN, static_cast<size_t>(c->code + LINE_CODES - past));
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
     // Plane B's memo holds each name's finished word; a run of one name
     // (a background's common case) takes the word of the cell before, four
     // cells a step once the name repeats.
@@ -507,7 +503,6 @@ void vdp_make_colour_pairs(const uint32_t* colours, uint64_t* pairs)
 
 void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colours* colours)
 {
-    // The 32-cell picture's sides are blanked afterwards.
     const int32_t side = wide_mode(v) ? 0 : SIDE_32;
     with_pixel_width(v->bytes_per_pixel, [&](auto b) {
         constexpr uint32_t B = b.value;
@@ -515,5 +510,9 @@ void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colou
         convert_drawn<B>(c->code, out - MARGIN * B, colours->single);
         convert_picture<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
         convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours->single);
+        if (side) {  // black, whatever a sprite left in the codes there
+            std::memset(out, 0, SIDE_32 * B);
+            std::memset(out + (PICTURE_WIDTH - SIDE_32) * B, 0, SIDE_32 * B);
+        }
     });
 }
