@@ -73,13 +73,17 @@ struct sprite_walk {
     int32_t top[SPRITE_LIST_MAX];   // first line, less the offset
     uint32_t rows[SPRITE_LIST_MAX]; // lines it covers
     line_sprite sprite[SPRITE_LIST_MAX];
+    uint32_t scanned;         // sprites the lines served so far looked at
     // Per picture line, the sprites that cross it in drawing order: those
     // of line l are bucket[first[l]] up to bucket[first[l + 1]]. Filled
-    // when the walk serves a second line: a table that changes every line
-    // is scanned instead.
+    // once the lines that scanned the whole list have looked at
+    // BUCKETS_AFTER_SPRITES sprites, about what the filling costs: a table
+    // that changes every few lines is scanned instead.
     uint16_t first[RENDER_PICTURE_LINES + 1];
     uint8_t bucket[SPRITE_LIST_MAX * SPRITE_ROWS_MAX];
 };
+
+constexpr uint32_t BUCKETS_AFTER_SPRITES = 512;
 
 // One per thread: a renderer never shares it, and any machine may use it.
 thread_local sprite_walk last_walk;
@@ -173,6 +177,7 @@ void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk*
     if (w->reusable && !w->by_entry)
         std::memcpy(w->snapshot, v->vram + table, w->bytes);
     w->bucketed = false;
+    w->scanned = 0;
 }
 
 // The sprites that cross the line, from its bucket once the buckets are
@@ -205,7 +210,7 @@ void vdp_order_line_sprites(vdp_state* v, int32_t line, line_sprites* found)
     sprite_walk& w = last_walk;
     if (!walk_holds(v, w, table, double_res)) {
         walk_list(v, table, double_res, &w);
-    } else if (!w.bucketed) {
+    } else if (!w.bucketed && (w.scanned += w.listed) >= BUCKETS_AFTER_SPRITES) {
         fill_buckets(&w);
         w.bucketed = true;
     }
