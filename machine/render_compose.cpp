@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -234,6 +235,10 @@ uint8_t* at_x(line_codes* c, int32_t x) { return c->code + (x + MARGIN); }
     return stored_name(row + column * 2);
 }
 
+// The widest end plane B's run leaves undrawn: the 32-cell picture's side
+// and the margin.
+constexpr std::ptrdiff_t END_CLEAR = SIDE_32 + MARGIN;
+
 // True when it marked a pixel.
 template <bool DoubleTiles>
 bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
@@ -246,13 +251,20 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
     cell_memo memo;
     clear_memo(&memo);
     // Plane B's run (never empty) writes every code it covers: the rest of
-    // the line stays undrawn. One clear of known length costs less than the
-    // two ends cleared apart.
-    std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+    // the line stays undrawn. Its ends are cleared as two blocks of known
+    // length that may reach into the run (which overwrites them).
+    uint8_t* const first = at_x(c, run.x);
+    uint8_t* const past = first + CELL * run.count;
+    if (run.count > 0 && first - c->code <= END_CLEAR && c->code + LINE_CODES - past <= END_CLEAR) {
+        std::memset(c->code, CODE_UNDRAWN, END_CLEAR);
+        std::memset(c->code + LINE_CODES - END_CLEAR, CODE_UNDRAWN, END_CLEAR);
+    } else {
+        std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+    }
     if (run.count <= 0)
         return false;
     stretch parts[STRETCHES_MAX];
-    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), at_x(c, run.x), parts);
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), first, parts);
     // Plane B's memo holds each name's finished word; a run of one name
     // (a background's common case) takes the word of the cell before, four
     // cells a step once the name repeats.
