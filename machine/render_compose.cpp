@@ -396,18 +396,21 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
 
-// A cell whose codes repeat those of the cell before (a plain background,
-// a run of one tile) takes that cell's pixels instead of converting them.
+// A run of cells whose codes repeat those of the cell before (a plain
+// background, a run of one tile) takes that cell's pixels instead of
+// converting them, the pixels held once for the whole run. The first cell
+// is known to repeat; returns the cells taken (at most `left`).
 template <uint32_t B>
-[[gnu::always_inline]] inline bool repeats(const uint8_t* code, uint8_t* out, uint64_t* previous)
+[[gnu::always_inline]] inline int32_t copy_repeats(const uint8_t* code, uint8_t* out, uint64_t previous, int32_t left)
 {
-    const uint64_t codes = load_word(code);
-    if (codes == *previous) {
-        std::memcpy(out, out - CELL * B, CELL * B);
-        return true;
-    }
-    *previous = codes;
-    return false;
+    uint8_t pattern[CELL * B];
+    std::memcpy(pattern, out - CELL * B, sizeof pattern);
+    int32_t n = 0;
+    do {
+        std::memcpy(out + n * CELL * B, pattern, sizeof pattern);
+        ++n;
+    } while (n < left && load_word(code + n * CELL) == previous);
+    return n;
 }
 
 // The picture's cells: every pixel, eight at a time.
@@ -415,12 +418,19 @@ template <uint32_t B>
 void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, int32_t cells)
 {
     uint64_t previous = ~load_word(code);  // never the first cell's
-    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
-        if (repeats<B>(code, out, &previous))
+    int32_t k = 0;
+    while (k < cells) {
+        const uint64_t codes = load_word(code);
+        if (codes == previous) {
+            const int32_t n = copy_repeats<B>(code, out, previous, cells - k);
+            code += n * CELL, out += n * CELL * B, k += n;
             continue;
+        }
+        previous = codes;
 #pragma GCC unroll 8
         for (uint32_t i = 0; i < CELL; ++i)
             store_pixel<B>(out + i * B, colours[code[i]]);
+        code += CELL, out += CELL * B, k += 1;
     }
 }
 
@@ -440,13 +450,13 @@ void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pai
 {
     constexpr uint32_t B = 4;
     // Cells that do not repeat are converted two at a time, so that only
-    // one test is paid per two cells; a run of repeated cells is copied
-    // cell by cell.
+    // one test is paid per two cells.
     uint64_t previous = ~load_word(code);  // never the first cell's
     int32_t k = 0;
     while (k < cells) {
-        if (repeats<B>(code, out, &previous)) {
-            code += CELL, out += CELL * B, k += 1;
+        if (load_word(code) == previous) {
+            const int32_t n = copy_repeats<B>(code, out, previous, cells - k);
+            code += n * CELL, out += n * CELL * B, k += n;
             continue;
         }
         if (k + 1 == cells) {
