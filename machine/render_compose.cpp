@@ -241,10 +241,8 @@ constexpr std::ptrdiff_t END_CLEAR = SIDE_32 + MARGIN;
 
 // True when it marked a pixel.
 template <bool DoubleTiles>
-bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_plane_b(const vdp_state* v, const plane_run& run, line_codes* c)
 {
-    plane_run run;
-    vdp_plane_b_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
     const uint64_t backdrop = (v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS) * EACH_BYTE;
     bool marks = false;
@@ -310,10 +308,8 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
 // plane B marked nothing, plane A's low cells need not look for marks.
 // True when it marked a pixel.
 template <bool DoubleTiles, bool Marks>
-bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_plane_a(const vdp_state* v, const plane_run& run, line_codes* c)
 {
-    plane_run run;
-    vdp_plane_a_run(v, line, &run);
     if (run.count <= 0)
         return false;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
@@ -353,11 +349,9 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
 }
 
 template <bool DoubleTiles, bool Marks>
-bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_window(const vdp_state* v, const window_run& run, line_codes* c)
 {
     bool marks = false;
-    window_run run;
-    vdp_window_run(v, line, &run);
     if (run.from >= run.to)
         return marks;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
@@ -389,9 +383,12 @@ void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
 template <bool DoubleTiles>
 void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
 {
-    bool marks = compose_plane_b<DoubleTiles>(v, line, c);
-    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, line, c) || marks;
-    (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, line, c);
+    line_runs runs;
+    vdp_line_runs(v, line, &runs);
+    bool marks = compose_plane_b<DoubleTiles>(v, runs.plane_b, c);
+    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, runs.plane_a, c) ||
+            marks;
+    (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, runs.window, c);
     for (uint32_t k = 0; k < sprites->count; ++k)
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
