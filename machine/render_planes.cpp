@@ -60,7 +60,7 @@ struct line_setup {
     uint32_t hscroll;  // the line's scroll-table entry
 };
 
-line_setup setup_of(const vdp_state* v, int32_t line)
+[[gnu::always_inline]] inline line_setup setup_of(const vdp_state* v, int32_t line)
 {
     return {picture_cells(v),
             cells_start(v),
@@ -88,7 +88,8 @@ void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
 // Where the plane row's visible cells lie, from the extra cell (i = -1) on;
 // plane A leaves out the window's cells.
 template <bool YieldsToWindow>
-void find_plane_run(const vdp_state* v, int32_t line, const line_setup& ls, const plane_source& src, plane_run* run)
+[[gnu::always_inline]] inline void find_plane_run(const vdp_state* v, int32_t line, const line_setup& ls,
+                                                 const plane_source& src, plane_run* run)
 {
     *run = plane_run{};  // count 0: nothing to draw, and no field left unset
     if (YieldsToWindow && ls.window_rows)
@@ -118,7 +119,8 @@ void find_plane_run(const vdp_state* v, int32_t line, const plane_source& src, p
     find_plane_run<YieldsToWindow>(v, line, setup_of(v, line), src, run);
 }
 
-void find_window_run(const vdp_state* v, int32_t line, const line_setup& ls, window_run* run)
+[[gnu::always_inline]] inline void find_window_run(const vdp_state* v, int32_t line, const line_setup& ls,
+                                                   window_run* run)
 {
     run->row_width = static_cast<uint32_t>(ls.cells == CELLS_40 ? 64 : 32);
     run->row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
