@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -234,29 +235,34 @@ uint8_t* at_x(line_codes* c, int32_t x) { return c->code + (x + MARGIN); }
     return stored_name(row + column * 2);
 }
 
+// The widest end plane B's run leaves undrawn: the 32-cell picture's side
+// and the margin.
+constexpr std::ptrdiff_t END_CLEAR = SIDE_32 + MARGIN;
+
 // True when it marked a pixel.
 template <bool DoubleTiles>
-bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_plane_b(const vdp_state* v, const plane_run& run, line_codes* c)
 {
-    plane_run run;
-    vdp_plane_b_run(v, line, &run);
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
     const uint64_t backdrop = (v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS) * EACH_BYTE;
     bool marks = false;
     cell_memo memo;
     clear_memo(&memo);
     // Plane B's run (never empty) writes every code it covers: the rest of
-    // the line starts undrawn.
-    if (run.count <= 0) {
-        std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
-        return false;
-    }
-    stretch parts[STRETCHES_MAX];
+    // the line stays undrawn. Its ends are cleared as two blocks of known
+    // length that may reach into the run (which overwrites them).
     uint8_t* const first = at_x(c, run.x);
-    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), first, parts);
-    std::memset(c->code, CODE_UNDRAWN, static_cast<size_t>(first - c->code));
     uint8_t* const past = first + CELL * run.count;
-    std::memset(past, CODE_UNDRAWN, static_cast<size_t>(c->code + LINE_CODES - past));
+    if (run.count > 0 && first - c->code <= END_CLEAR && c->code + LINE_CODES - past <= END_CLEAR) {
+        std::memset(c->code, CODE_UNDRAWN, END_CLEAR);
+        std::memset(c->code + LINE_CODES - END_CLEAR, CODE_UNDRAWN, END_CLEAR);
+    } else {
+        std::memset(c->code, CODE_UNDRAWN, sizeof c->code);
+    }
+    if (run.count <= 0)
+        return false;
+    stretch parts[STRETCHES_MAX];
+    const int32_t n = split_run(run, v->vram + (run.row_address & VRAM_MASK), first, parts);
     // Plane B's memo holds each name's finished word; a run of one name
     // (a background's common case) takes the word of the cell before, four
     // cells a step once the name repeats.
@@ -302,10 +308,8 @@ bool compose_plane_b(const vdp_state* v, int32_t line, line_codes* c)
 // plane B marked nothing, plane A's low cells need not look for marks.
 // True when it marked a pixel.
 template <bool DoubleTiles, bool Marks>
-bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_plane_a(const vdp_state* v, const plane_run& run, line_codes* c)
 {
-    plane_run run;
-    vdp_plane_a_run(v, line, &run);
     if (run.count <= 0)
         return false;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
@@ -345,11 +349,9 @@ bool compose_plane_a(const vdp_state* v, int32_t line, line_codes* c)
 }
 
 template <bool DoubleTiles, bool Marks>
-bool compose_window(const vdp_state* v, int32_t line, line_codes* c)
+bool compose_window(const vdp_state* v, const window_run& run, line_codes* c)
 {
     bool marks = false;
-    window_run run;
-    vdp_window_run(v, line, &run);
     if (run.from >= run.to)
         return marks;
     const tile_rows<DoubleTiles> t = tile_rows_for<DoubleTiles>(v, run.fine);
@@ -381,25 +383,31 @@ void compose_sprite(const vdp_state* v, const line_sprite& s, line_codes* c)
 template <bool DoubleTiles>
 void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprites, line_codes* c)
 {
-    bool marks = compose_plane_b<DoubleTiles>(v, line, c);
-    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, line, c) || marks;
-    (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, line, c);
+    line_runs runs;
+    vdp_line_runs(v, line, &runs);
+    bool marks = compose_plane_b<DoubleTiles>(v, runs.plane_b, c);
+    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, runs.plane_a, c) ||
+            marks;
+    (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, runs.window, c);
     for (uint32_t k = 0; k < sprites->count; ++k)
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
 
-// A cell whose codes repeat those of the cell before (a plain background,
-// a run of one tile) takes that cell's pixels instead of converting them.
+// A run of cells whose codes repeat those of the cell before (a plain
+// background, a run of one tile) takes that cell's pixels instead of
+// converting them, the pixels held once for the whole run. The first cell
+// is known to repeat; returns the cells taken (at most `left`).
 template <uint32_t B>
-[[gnu::always_inline]] inline bool repeats(const uint8_t* code, uint8_t* out, uint64_t* previous)
+[[gnu::always_inline]] inline int32_t copy_repeats(const uint8_t* code, uint8_t* out, uint64_t previous, int32_t left)
 {
-    const uint64_t codes = load_word(code);
-    if (codes == *previous) {
-        std::memcpy(out, out - CELL * B, CELL * B);
-        return true;
-    }
-    *previous = codes;
-    return false;
+    uint8_t pattern[CELL * B];
+    std::memcpy(pattern, out - CELL * B, sizeof pattern);
+    int32_t n = 0;
+    do {
+        std::memcpy(out + n * CELL * B, pattern, sizeof pattern);
+        ++n;
+    } while (n < left && load_word(code + n * CELL) == previous);
+    return n;
 }
 
 // The picture's cells: every pixel, eight at a time.
@@ -407,12 +415,19 @@ template <uint32_t B>
 void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, int32_t cells)
 {
     uint64_t previous = ~load_word(code);  // never the first cell's
-    for (int32_t k = 0; k < cells; ++k, code += CELL, out += CELL * B) {
-        if (repeats<B>(code, out, &previous))
+    int32_t k = 0;
+    while (k < cells) {
+        const uint64_t codes = load_word(code);
+        if (codes == previous) {
+            const int32_t n = copy_repeats<B>(code, out, previous, cells - k);
+            code += n * CELL, out += n * CELL * B, k += n;
             continue;
+        }
+        previous = codes;
 #pragma GCC unroll 8
         for (uint32_t i = 0; i < CELL; ++i)
             store_pixel<B>(out + i * B, colours[code[i]]);
+        code += CELL, out += CELL * B, k += 1;
     }
 }
 
@@ -432,13 +447,13 @@ void convert_cells_paired(const uint8_t* code, uint8_t* out, const uint64_t* pai
 {
     constexpr uint32_t B = 4;
     // Cells that do not repeat are converted two at a time, so that only
-    // one test is paid per two cells; a run of repeated cells is copied
-    // cell by cell.
+    // one test is paid per two cells.
     uint64_t previous = ~load_word(code);  // never the first cell's
     int32_t k = 0;
     while (k < cells) {
-        if (repeats<B>(code, out, &previous)) {
-            code += CELL, out += CELL * B, k += 1;
+        if (load_word(code) == previous) {
+            const int32_t n = copy_repeats<B>(code, out, previous, cells - k);
+            code += n * CELL, out += n * CELL * B, k += n;
             continue;
         }
         if (k + 1 == cells) {
@@ -507,7 +522,6 @@ void vdp_make_colour_pairs(const uint32_t* colours, uint64_t* pairs)
 
 void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colours* colours)
 {
-    // The 32-cell picture's sides are blanked afterwards.
     const int32_t side = wide_mode(v) ? 0 : SIDE_32;
     with_pixel_width(v->bytes_per_pixel, [&](auto b) {
         constexpr uint32_t B = b.value;
@@ -515,5 +529,9 @@ void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colou
         convert_drawn<B>(c->code, out - MARGIN * B, colours->single);
         convert_picture<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
         convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours->single);
+        if (side) {  // black, whatever a sprite left in the codes there
+            std::memset(out, 0, SIDE_32 * B);
+            std::memset(out + (PICTURE_WIDTH - SIDE_32) * B, 0, SIDE_32 * B);
+        }
     });
 }

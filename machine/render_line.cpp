@@ -96,12 +96,10 @@ void vdp_draw_line(vdp_state* v, const screen_bitmap* bitmap, int32_t line)
     v->line_out = bitmap->pixels + static_cast<size_t>(line + MARGIN) * bitmap->pitch + MARGIN * bytes;
     const code_colours colours = line_palette(v, bitmap->bits_per_pixel, bytes);
 
+    // The conversion blanks the 32-cell picture's sides; a line with the
+    // display off is black across.
     if (v->regs[VDP_REG_MODE2] & MODE2_DISPLAY_ON)
         draw_layers(v, line, &colours);
     else
         fill_pixels(v->line_out, PICTURE_WIDTH, bytes, 0);
-    if (!wide_mode(v)) {
-        fill_pixels(v->line_out, SIDE_32, bytes, 0);
-        fill_pixels(v->line_out + (PICTURE_WIDTH - SIDE_32) * bytes, SIDE_32, bytes, 0);
-    }
 }

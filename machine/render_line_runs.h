@@ -26,8 +26,12 @@ struct window_run {
     uint32_t fine;
 };
 
-void vdp_plane_b_run(const vdp_state* vdp, int32_t line, plane_run* run);
-void vdp_plane_a_run(const vdp_state* vdp, int32_t line, plane_run* run);
+// The line's three runs, found together: they share most of what they read.
+struct line_runs {
+    plane_run plane_b, plane_a;
+    window_run window;
+};
+void vdp_line_runs(const vdp_state* vdp, int32_t line, line_runs* runs);
 void vdp_window_run(const vdp_state* vdp, int32_t line, window_run* run);
 // The name word of window cell i.
 uint32_t vdp_window_name(const vdp_state* vdp, const window_run& run, int32_t i);

@@ -50,6 +50,27 @@ uint32_t hscroll_entry(const vdp_state* v, int32_t line)
     }
 }
 
+// What the line's plane and window runs share, read from the registers once.
+struct line_setup {
+    int32_t cells;     // picture cells
+    int32_t start;     // x of the extra cell
+    int32_t width, height;
+    bool double_res;
+    bool window_rows;  // the line's cell row lies in the window's rows
+    uint32_t hscroll;  // the line's scroll-table entry
+};
+
+[[gnu::always_inline]] inline line_setup setup_of(const vdp_state* v, int32_t line)
+{
+    return {picture_cells(v),
+            cells_start(v),
+            plane_width(v),
+            plane_height(v),
+            (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE) != 0,
+            in_window_rows(v, line),
+            hscroll_entry(v, line)};
+}
+
 // Plane A gives way to the window: cell i is the window's when it lies in
 // the window's columns. On the left the test is i + 1 < 2W while the window
 // draws i < 2W, so plane A still shows through the transparent pixels of
@@ -67,30 +88,55 @@ void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
 // Where the plane row's visible cells lie, from the extra cell (i = -1) on;
 // plane A leaves out the window's cells.
 template <bool YieldsToWindow>
-void find_plane_run(const vdp_state* v, int32_t line, const plane_source& src, plane_run* run)
+[[gnu::always_inline]] inline void find_plane_run(const vdp_state* v, int32_t line, const line_setup& ls,
+                                                 const plane_source& src, plane_run* run)
 {
     *run = plane_run{};  // count 0: nothing to draw, and no field left unset
-    if (YieldsToWindow && in_window_rows(v, line))
+    if (YieldsToWindow && ls.window_rows)
         return;
-    int32_t from = -1, to = picture_cells(v);
+    int32_t from = -1, to = ls.cells;
     if constexpr (YieldsToWindow)
         plane_a_cells(v, &from, &to);
     if (from >= to)
         return;
-    const int32_t width = plane_width(v);
-    const int32_t height = plane_height(v);
     int32_t vs = static_cast<int16_t>(vsram_word(v, src.vsram_index));
-    if (v->regs[VDP_REG_MODE4] & MODE4_DOUBLE)
+    if (ls.double_res)
         vs >>= 1;
     const uint32_t r = static_cast<uint32_t>(vs + line);
     run->row_address = (static_cast<uint32_t>(v->regs[src.register_number]) << src.table_shift) +
-                       ((r >> 3) & static_cast<uint32_t>(height - 1)) * static_cast<uint32_t>(width) * 2;
-    const uint32_t hs = vram_word(v, hscroll_entry(v, line) + src.hscroll_word);
-    run->column_mask = static_cast<uint32_t>(width - 1);
+                       ((r >> 3) & static_cast<uint32_t>(ls.height - 1)) * static_cast<uint32_t>(ls.width) * 2;
+    const uint32_t hs = vram_word(v, ls.hscroll + src.hscroll_word);
+    run->column_mask = static_cast<uint32_t>(ls.width - 1);
     run->column = (0xFFFFFFFFu - (hs >> 3) + static_cast<uint32_t>(from + 1)) & run->column_mask;
-    run->x = cells_start(v) + int32_t(hs & 7) + CELL * (from + 1);
+    run->x = ls.start + int32_t(hs & 7) + CELL * (from + 1);
     run->fine = r & 7;
     run->count = to - from;
+}
+
+template <bool YieldsToWindow>
+void find_plane_run(const vdp_state* v, int32_t line, const plane_source& src, plane_run* run)
+{
+    find_plane_run<YieldsToWindow>(v, line, setup_of(v, line), src, run);
+}
+
+[[gnu::always_inline]] inline void find_window_run(const vdp_state* v, int32_t line, const line_setup& ls,
+                                                   window_run* run)
+{
+    run->row_width = static_cast<uint32_t>(ls.cells == CELLS_40 ? 64 : 32);
+    run->row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
+                       ((static_cast<uint32_t>(line) >> 3) & (WINDOW_ROWS - 1)) * run->row_width * 2;
+    // In the window's rows every cell; else only its columns: i >= 2W on
+    // the right, i < 2W on the left.
+    run->from = -1;
+    run->to = ls.cells;
+    if (!ls.window_rows) {
+        if (window_right(v))
+            run->from = std::max(run->from, window_w2(v));
+        else
+            run->to = std::min(run->to, window_w2(v));
+    }
+    run->x = ls.start + CELL * (run->from + 1);
+    run->fine = static_cast<uint32_t>(line) & 7;
 }
 
 // The names of one plane row's visible cells, with the cells of priority
@@ -180,29 +226,17 @@ void vdp_draw_plane_solid(vdp_state* v, const plane_cells* p) { draw_plane<cells
 void vdp_draw_plane_low(vdp_state* v, const plane_cells* p) { draw_plane<cells::low>(v, p); }
 void vdp_draw_plane_high(vdp_state* v, const plane_cells* p) { draw_plane<cells::high>(v, p); }
 
-void vdp_plane_b_run(const vdp_state* v, int32_t line, plane_run* run)
+void vdp_line_runs(const vdp_state* v, int32_t line, line_runs* runs)
 {
-    find_plane_run<false>(v, line, PLANE_B, run);
+    const line_setup ls = setup_of(v, line);
+    find_plane_run<false>(v, line, ls, PLANE_B, &runs->plane_b);
+    find_plane_run<true>(v, line, ls, PLANE_A, &runs->plane_a);
+    find_window_run(v, line, ls, &runs->window);
 }
-void vdp_plane_a_run(const vdp_state* v, int32_t line, plane_run* run) { find_plane_run<true>(v, line, PLANE_A, run); }
 
 void vdp_window_run(const vdp_state* v, int32_t line, window_run* run)
 {
-    run->row_width = static_cast<uint32_t>(wide_mode(v) ? 64 : 32);
-    run->row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
-                       ((static_cast<uint32_t>(line) >> 3) & (WINDOW_ROWS - 1)) * run->row_width * 2;
-    // In the window's rows every cell; else only its columns: i >= 2W on
-    // the right, i < 2W on the left.
-    run->from = -1;
-    run->to = picture_cells(v);
-    if (!in_window_rows(v, line)) {
-        if (window_right(v))
-            run->from = std::max(run->from, window_w2(v));
-        else
-            run->to = std::min(run->to, window_w2(v));
-    }
-    run->x = cells_start(v) + CELL * (run->from + 1);
-    run->fine = static_cast<uint32_t>(line) & 7;
+    find_window_run(v, line, setup_of(v, line), run);
 }
 
 uint32_t vdp_window_name(const vdp_state* v, const window_run& run, int32_t i)

@@ -52,26 +52,38 @@ namespace {
 // each line only takes the sprites that cross it from its bucket.
 constexpr uint32_t SPRITE_ROWS_MAX = 4 * CELL;
 
+// The walk depends only on the entries it visited; a short list spread over
+// a long table (a few sprites among many unused entries) is checked entry by
+// entry, a list that fills its table as the one span of bytes.
+constexpr uint32_t ENTRY_CHECK_SPREAD = 2;  // walked entries at most 1 in 2 of the span
+
 struct sprite_walk {
     uint32_t table;
     bool double_res;
     bool reusable;            // false when the table area wraps past video RAM
+    bool by_entry;            // checked by its walked entries, not the span
     bool bucketed;            // the buckets below are filled
     uint32_t bytes;           // length of the table area the walk read
     uint32_t walked;          // entries walked: sprite_count
     uint32_t listed;          // sprites in the list, last of the list first
     uint8_t snapshot[SPRITE_LIST_MAX * SPRITE_ENTRY_SIZE];
+    uint32_t walked_at[SPRITE_LIST_MAX];     // each walked entry's address in video RAM, in walk order
+    uint64_t walked_bytes[SPRITE_LIST_MAX];  // and its 8 bytes as they were
     uint8_t order[VDP_SPRITE_ORDER_SIZE];
     int32_t top[SPRITE_LIST_MAX];   // first line, less the offset
     uint32_t rows[SPRITE_LIST_MAX]; // lines it covers
     line_sprite sprite[SPRITE_LIST_MAX];
+    uint32_t scanned;         // sprites the lines served so far looked at
     // Per picture line, the sprites that cross it in drawing order: those
     // of line l are bucket[first[l]] up to bucket[first[l + 1]]. Filled
-    // when the walk serves a second line: a table that changes every line
-    // is scanned instead.
+    // once the lines that scanned the whole list have looked at
+    // BUCKETS_AFTER_SPRITES sprites, about what the filling costs: a table
+    // that changes every few lines is scanned instead.
     uint16_t first[RENDER_PICTURE_LINES + 1];
     uint8_t bucket[SPRITE_LIST_MAX * SPRITE_ROWS_MAX];
 };
+
+constexpr uint32_t BUCKETS_AFTER_SPRITES = 512;
 
 // One per thread: a renderer never shares it, and any machine may use it.
 thread_local sprite_walk last_walk;
@@ -103,10 +115,30 @@ void fill_buckets(sprite_walk* w)
     }
 }
 
+// An entry's 8 bytes (its address is a multiple of 8: they never straddle
+// the end of video RAM).
+uint64_t entry_bytes(const vdp_state* v, uint32_t address)
+{
+    uint64_t bytes;
+    std::memcpy(&bytes, v->vram + address, sizeof bytes);
+    return bytes;
+}
+
+bool entries_hold(const vdp_state* v, const sprite_walk& w)
+{
+    uint64_t changed = 0;
+    for (uint32_t k = 0; k < w.listed; ++k)
+        changed |= entry_bytes(v, w.walked_at[k]) ^ w.walked_bytes[k];
+    return changed == 0;
+}
+
 bool walk_holds(const vdp_state* v, const sprite_walk& w, uint32_t table, bool double_res)
 {
-    return w.reusable && w.table == table && w.double_res == double_res &&
-           std::memcmp(w.snapshot, v->vram + table, w.bytes) == 0;
+    if (w.table != table || w.double_res != double_res)
+        return false;
+    if (w.by_entry)
+        return entries_hold(v, w);
+    return w.reusable && std::memcmp(w.snapshot, v->vram + table, w.bytes) == 0;
 }
 
 void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk* w)
@@ -124,6 +156,8 @@ void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk*
         if (double_res)
             y >>= 1;
         const uint32_t height = (head >> 8 & 3) + 1;
+        w->walked_at[w->listed] = entry & VRAM_MASK;
+        w->walked_bytes[w->listed] = entry_bytes(v, entry & VRAM_MASK);
         w->top[w->listed] = static_cast<int32_t>(y & SPRITE_POSITION_BITS) - SPRITE_OFFSET;
         w->rows[w->listed] = CELL * height;
         w->sprite[w->listed++] = {entry, vram_word(v, entry + SPRITE_NAME_WORD), 0, static_cast<int32_t>(height)};
@@ -138,10 +172,12 @@ void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk*
     std::reverse(w->rows, w->rows + w->listed);
     std::reverse(w->sprite, w->sprite + w->listed);
     w->bytes = (last_entry + 1) * SPRITE_ENTRY_SIZE;
+    w->by_entry = w->listed * ENTRY_CHECK_SPREAD <= last_entry + 1;
     w->reusable = table + w->bytes <= VDP_VRAM_SIZE;
-    if (w->reusable)
+    if (w->reusable && !w->by_entry)
         std::memcpy(w->snapshot, v->vram + table, w->bytes);
     w->bucketed = false;
+    w->scanned = 0;
 }
 
 // The sprites that cross the line, from its bucket once the buckets are
@@ -174,7 +210,7 @@ void vdp_order_line_sprites(vdp_state* v, int32_t line, line_sprites* found)
     sprite_walk& w = last_walk;
     if (!walk_holds(v, w, table, double_res)) {
         walk_list(v, table, double_res, &w);
-    } else if (!w.bucketed) {
+    } else if (!w.bucketed && (w.scanned += w.listed) >= BUCKETS_AFTER_SPRITES) {
         fill_buckets(&w);
         w.bucketed = true;
     }

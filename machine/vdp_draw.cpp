@@ -1,4 +1,4 @@
-// Depth, colour conversion and fills shared by both renderers.
+// Colour conversion and fills shared by both renderers.
 #include "vdp_draw.h"
 
 #include <bit>
@@ -9,31 +9,6 @@ namespace {
 constexpr uint32_t RED_BITS = 0x000E;
 constexpr uint32_t GREEN_BITS = 0x00E0;
 constexpr uint32_t BLUE_BITS = 0x0E00;
-
-struct depth_bytes {
-    uint32_t up_to_bits, bytes;
-};
-constexpr depth_bytes DEPTHS[] = {{8, 1}, {16, 2}, {24, 3}, {32, 4}};
-
-}  // namespace
-
-uint32_t vdp_bytes_per_pixel(uint32_t bits_per_pixel)
-{
-    if (bits_per_pixel == 0)
-        return 0;
-    for (const depth_bytes& d : DEPTHS)
-        if (bits_per_pixel <= d.up_to_bits)
-            return d.bytes;
-    return 0;
-}
-
-bool vdp_bitmap_fits(const screen_bitmap* b, uint32_t bytes_per_pixel)
-{
-    return b && b->pixels && bytes_per_pixel && b->width >= uint32_t(SURFACE_WIDTH) &&
-           b->height >= uint32_t(SURFACE_HEIGHT) && b->pitch >= uint32_t(SURFACE_WIDTH) * bytes_per_pixel;
-}
-
-namespace {
 
 template <uint32_t RedUp, uint32_t GreenUp, uint32_t BlueDown>
 void convert(const uint8_t* cram, uint32_t* palette)

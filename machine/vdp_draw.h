@@ -117,10 +117,18 @@ inline uint32_t sprite_cell_name(uint32_t name, uint32_t offset)
 }
 
 // Bytes a pixel takes at the bitmap's depth: 1 up to 8 bits, 2 up to 16, 3
-// up to 24, 4 up to 32; 0 for anything else.
-uint32_t vdp_bytes_per_pixel(uint32_t bits_per_pixel);
+// up to 24, 4 up to 32; 0 for anything else. Inline: every line asks.
+constexpr uint32_t PIXEL_BITS_MAX = 32;
+inline uint32_t vdp_bytes_per_pixel(uint32_t bits_per_pixel)
+{
+    return bits_per_pixel >= 1 && bits_per_pixel <= PIXEL_BITS_MAX ? (bits_per_pixel + 7) / 8 : 0;
+}
 // True when the bitmap can take the whole surface at that pixel width.
-bool vdp_bitmap_fits(const screen_bitmap* bitmap, uint32_t bytes_per_pixel);
+inline bool vdp_bitmap_fits(const screen_bitmap* b, uint32_t bytes_per_pixel)
+{
+    return b && b->pixels && bytes_per_pixel && b->width >= uint32_t(SURFACE_WIDTH) &&
+           b->height >= uint32_t(SURFACE_HEIGHT) && b->pitch >= uint32_t(SURFACE_WIDTH) * bytes_per_pixel;
+}
 // The 64 colour-RAM entries as pixels of the bitmap's depth: 15 (5-5-5),
 // 16 (5-6-5), 24 and 32 (0x00RRGGBB); any other depth keeps the index.
 void vdp_convert_palette(const uint8_t* cram, uint32_t bits_per_pixel, uint32_t* palette);

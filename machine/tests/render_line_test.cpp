@@ -327,6 +327,9 @@ TEST_P(render_line, DepthFollowsEachBitmap)
 
 // Each line is drawn from the memories as they are when the frame reaches
 // it: sprite table and colour changes between two lines show on the second.
+// The sprite list is walked again only when what it read changed: the list's
+// second sprite lies next to the first (a list that fills its table) or far
+// from it (a few sprites among unused entries, checked entry by entry).
 TEST_P(render_line, ChangesBetweenLinesShow)
 {
     s.solid_tile(3, 1);  // clear of tile 0 and its double-resolution rows
@@ -335,34 +338,41 @@ TEST_P(render_line, ChangesBetweenLinesShow)
     const uint32_t other_table = 0xB800;
     const struct {
         const char* what;
-        void (*change)(scene&);
+        void (*change)(scene&, uint8_t second);
         int at_10, at_40;
     } cases[] = {
-        {"unchanged", [](scene&) {}, 1, SCENE_BACKDROP},
-        {"sprite moved off the line", [](scene& t) { t.sprite(0, 128 + 20, 0x00, 2, 0x0003, 128 + 8); },
-         SCENE_BACKDROP, SCENE_BACKDROP},
-        {"link to a new sprite", [](scene& t) { t.sprite(0, 128 + 5, 0x00, 7, 0x0003, 128 + 8); }, 1, 2},
-        {"table moved", [](scene& t) { t.reg(5, uint8_t(other_table >> 9)); }, 2, SCENE_BACKDROP},
-        {"double resolution", [](scene& t) { t.reg(12, 0x83); }, SCENE_BACKDROP, 2},
-        {"colour changed", [](scene& t) { t.cram(1, 0x0246); }, 1, SCENE_BACKDROP},
+        {"unchanged", [](scene&, uint8_t) {}, 1, SCENE_BACKDROP},
+        {"sprite moved off the line",
+         [](scene& t, uint8_t second) { t.sprite(0, 128 + 20, 0x00, second, 0x0003, 128 + 8); }, SCENE_BACKDROP,
+         SCENE_BACKDROP},
+        {"link to a new sprite", [](scene& t, uint8_t) { t.sprite(0, 128 + 5, 0x00, 7, 0x0003, 128 + 8); }, 1, 2},
+        {"second sprite moved onto the line",
+         [](scene& t, uint8_t second) { t.sprite(second, 128 + 6, 0x00, 0, 0x0005, 128 + 40); }, 1, 2},
+        {"unlisted entry changed", [](scene& t, uint8_t) { t.sprite(1, 128 + 6, 0x00, 0, 0x0005, 128 + 40); }, 1,
+         SCENE_BACKDROP},
+        {"table moved", [](scene& t, uint8_t) { t.reg(5, uint8_t(other_table >> 9)); }, 2, SCENE_BACKDROP},
+        {"double resolution", [](scene& t, uint8_t) { t.reg(12, 0x83); }, SCENE_BACKDROP, 2},
+        {"colour changed", [](scene& t, uint8_t) { t.cram(1, 0x0246); }, 1, SCENE_BACKDROP},
     };
-    for (const auto& c : cases) {
-        s.clear();
-        s.reg(5, SCENE_SPRITES >> 9);
-        s.reg(12, 0x81);
-        s.cram(1, 0x0E00);
-        s.sprite(0, 128 + 5, 0x00, 2, 0x0003, 128 + 8);  // lines 5-12, x 8-15
-        s.sprite(2, 2 * (128 + 6), 0x00, 0, 0x0005, 128 + 40);  // line 6 only at double resolution
-        s.sprite(7, 128 + 5, 0x00, 0, 0x0005, 128 + 40);
-        s.sprite(0, 128 + 5, 0x00, 0, 0x0005, 128 + 8, other_table);
-        s.draw_line(5);
-        const uint32_t before = s.pixel(10, 5);
-        c.change(s);
-        s.draw_line(6);
-        EXPECT_EQ(s.entry_at(10, 6), c.at_10) << c.what;
-        EXPECT_EQ(s.entry_at(40, 6), c.at_40) << c.what;
-        EXPECT_EQ(s.pixel(10, 6) != before, c.at_10 != 1 || std::string(c.what) == "colour changed") << c.what;
-    }
+    for (const uint8_t second : {uint8_t(2), uint8_t(40)})
+        for (const auto& c : cases) {
+            s.clear();
+            s.reg(5, SCENE_SPRITES >> 9);
+            s.reg(12, 0x81);
+            s.cram(1, 0x0E00);
+            s.sprite(0, 128 + 5, 0x00, second, 0x0003, 128 + 8);      // lines 5-12, x 8-15
+            s.sprite(second, 2 * (128 + 6), 0x00, 0, 0x0005, 128 + 40);  // line 6 only at double resolution
+            s.sprite(7, 128 + 5, 0x00, 0, 0x0005, 128 + 40);
+            s.sprite(0, 128 + 5, 0x00, 0, 0x0005, 128 + 8, other_table);
+            s.draw_line(5);
+            const uint32_t before = s.pixel(10, 5);
+            c.change(s, second);
+            s.draw_line(6);
+            const std::string what = std::string(c.what) + ", second sprite " + std::to_string(second);
+            EXPECT_EQ(s.entry_at(10, 6), c.at_10) << what;
+            EXPECT_EQ(s.entry_at(40, 6), c.at_40) << what;
+            EXPECT_EQ(s.pixel(10, 6) != before, c.at_10 != 1 || std::string(c.what) == "colour changed") << what;
+        }
 }
 
 // A palette that serves many lines is converted in a faster form from then
