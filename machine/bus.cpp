@@ -229,17 +229,16 @@ uint32_t md_read_long(uint32_t address)
     return (high << 16) | md_read_word(address + 2);
 }
 
-void md_write_word(md_machine* m, uint32_t address, uint16_t value)
+namespace {
+
+// The word writes the fast path below leaves: an odd address (the address
+// error, then the write on its two bytes), watched work RAM, the control
+// port and the byte map. Out of line, so that the fast path saves no
+// registers for the byte calls.
+[[gnu::noinline]] void write_word_slow(md_machine* m, uint32_t a, uint16_t value)
 {
-    const uint32_t a = address & ADDRESS_MASK;
-    if (a & 1) {
+    if (a & 1)
         m68k_raise_exception(VEC_ADDRESS_ERROR);
-    } else if (a >= WORK_RAM_START && !watching()) {
-        uint8_t* p = m->work_ram + (a & WORK_RAM_MASK);
-        p[1] = static_cast<uint8_t>(value >> 8);
-        p[0] = static_cast<uint8_t>(value);
-        return;
-    }
     const uint32_t port = a & VDP_PORT_MASK;
     if (port == VDP_DATA) {
         vdp_write_data(&m->vdp, value);
@@ -251,6 +250,26 @@ void md_write_word(md_machine* m, uint32_t address, uint16_t value)
     }
     md_write_byte(m, a, static_cast<uint8_t>(value >> 8));
     md_write_byte(m, a + 1, static_cast<uint8_t>(value));
+}
+
+}  // namespace
+
+// Unwatched work RAM and the VDP data port, the words programs write most,
+// take no detour; everything else takes the slow path in the same order.
+void md_write_word(md_machine* m, uint32_t address, uint16_t value)
+{
+    const uint32_t a = address & ADDRESS_MASK;
+    if (!(a & 1)) [[likely]] {
+        if (a >= WORK_RAM_START && !watching()) {
+            uint8_t* p = m->work_ram + (a & WORK_RAM_MASK);
+            p[1] = static_cast<uint8_t>(value >> 8);
+            p[0] = static_cast<uint8_t>(value);
+            return;
+        }
+        if ((a & VDP_PORT_MASK) == VDP_DATA)
+            return vdp_write_data(&m->vdp, value);
+    }
+    write_word_slow(m, a, value);
 }
 
 vdp_state* md_machine_vdp(md_machine* m) { return &m->vdp; }

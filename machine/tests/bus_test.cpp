@@ -65,6 +65,24 @@ TEST_F(bus_test, OddWordAccessRaisesAddressErrorAndCompletes)
     EXPECT_EQ(md_read_byte(m, 0xFF0012), 0xCD);
 }
 
+// The data port answers at both of its words, above the 24 bits too; an odd
+// address raises the address error and still writes the port.
+TEST_F(bus_test, WordWritesReachTheDataPortWhereverItDecodes)
+{
+    exception_debug.store(1);
+    md_write_word(m, 0xC00004, 0x8F02);  // auto-increment 2
+    md_write_word(m, 0xC00004, 0x4000);  // VRAM write at 0
+    md_write_word(m, 0xC00004, 0x0000);
+    codes.clear();
+    const uint32_t addresses[] = {0xC00000, 0xC00002, 0x01C00000, 0xC00001};
+    for (uint32_t i = 0; i < 4; ++i)
+        md_write_word(m, addresses[i], uint16_t(0x1111 * (i + 1)));
+    const vdp_state& v = *md_machine_vdp(m);
+    EXPECT_EQ(std::vector<uint8_t>(v.vram, v.vram + 8),
+              (std::vector<uint8_t>{0x11, 0x11, 0x22, 0x22, 0x33, 0x33, 0x44, 0x44}));
+    EXPECT_EQ(codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 3});
+}
+
 TEST_F(bus_test, StatusWordTogglesItsHighByte)
 {
     m->vdp_status_high = 0x37;
