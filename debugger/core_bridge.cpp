@@ -7,15 +7,9 @@
 
 std::atomic<core_bridge*> core_bridge::current_{nullptr};
 
-core_bridge::core_bridge(handler_fn handler) : handler_(std::move(handler))
-{
-    current_.store(this);
-}
+core_bridge::core_bridge(handler_fn handler) : handler_(std::move(handler)) { current_.store(this); }
 
-core_bridge::~core_bridge()
-{
-    current_.store(nullptr);
-}
+core_bridge::~core_bridge() { current_.store(nullptr); }
 
 int32_t core_bridge::callback(int32_t code, int32_t)
 {
@@ -26,8 +20,8 @@ int32_t core_bridge::callback(int32_t code, int32_t)
     if (QThread::currentThread() == bridge->thread())
         bridge->handler_(report);
     else
-        QMetaObject::invokeMethod(bridge, [bridge, report] { bridge->handler_(report); },
-                                  Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            bridge, [bridge, report] { bridge->handler_(report); }, Qt::BlockingQueuedConnection);
     return 1;  // every reported exception is taken
 }
 
@@ -36,7 +30,8 @@ void core_bridge::run_serving_reports(const std::function<void()>& call)
     QEventLoop loop;
     std::thread helper([&] {
         call();
-        QMetaObject::invokeMethod(&loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            &loop, [&loop] { loop.quit(); }, Qt::QueuedConnection);
     });
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     helper.join();

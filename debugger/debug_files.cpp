@@ -8,10 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-debug_log::~debug_log()
-{
-    close();
-}
+debug_log::~debug_log() { close(); }
 
 void debug_log::open(const std::string& path)
 {

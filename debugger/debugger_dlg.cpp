@@ -60,10 +60,7 @@ const char* flag_label(int bit)
 
 // Each control keeps its number from the dialog's control ids as its object
 // name: the tests find the controls by it.
-void name_control(QWidget* w, int id)
-{
-    w->setObjectName(QString::number(id));
-}
+void name_control(QWidget* w, int id) { w->setObjectName(QString::number(id)); }
 
 void enable_all(std::initializer_list<QWidget*> widgets, bool on)
 {
@@ -342,10 +339,7 @@ void CDebuggerDlg::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-void CDebuggerDlg::set_title(const std::string& title)
-{
-    setWindowTitle(QString::fromStdString(title));
-}
+void CDebuggerDlg::set_title(const std::string& title) { setWindowTitle(QString::fromStdString(title)); }
 
 void CDebuggerDlg::set_register_text(int index, const std::string& text)
 {
@@ -363,7 +357,8 @@ void CDebuggerDlg::fill_combo(CMultiColumnCombo* combo, int columns, const std::
     combo->reset();
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c)
-            combo->add_item(static_cast<int>(r), static_cast<int>(c), QString::fromStdString(rows[r][c]));
+            combo->add_item(static_cast<int>(r), static_cast<int>(c),
+                            QString::fromStdString(rows[r][c]));
 }
 
 void CDebuggerDlg::set_history(const std::vector<text_row>& rows, int selected)
@@ -371,7 +366,8 @@ void CDebuggerDlg::set_history(const std::vector<text_row>& rows, int selected)
     history_->reset();
     for (size_t r = 0; r < rows.size(); ++r)
         for (size_t c = 0; c < rows[r].size(); ++c)
-            history_->add_item(static_cast<int>(r), static_cast<int>(c), QString::fromStdString(rows[r][c]));
+            history_->add_item(static_cast<int>(r), static_cast<int>(c),
+                               QString::fromStdString(rows[r][c]));
     history_->set_selection(selected);
 }
 
@@ -407,31 +403,20 @@ void CDebuggerDlg::set_watch_rows(const std::vector<text_row>& rows, bool enable
     enable_all({watches_, watch_delete_, watch_edit_}, enabled);
 }
 
-int CDebuggerDlg::selected_break_row()
-{
-    return breaks_->currentIndex();
-}
+int CDebuggerDlg::selected_break_row() { return breaks_->currentIndex(); }
 
-int CDebuggerDlg::selected_watch_row()
-{
-    return watches_->currentIndex();
-}
+int CDebuggerDlg::selected_watch_row() { return watches_->currentIndex(); }
 
-void CDebuggerDlg::select_break_row(int row)
-{
-    breaks_->set_selection(row);
-}
+void CDebuggerDlg::select_break_row(int row) { breaks_->set_selection(row); }
 
-void CDebuggerDlg::select_watch_row(int row)
-{
-    watches_->set_selection(row);
-}
+void CDebuggerDlg::select_watch_row(int row) { watches_->set_selection(row); }
 
 void CDebuggerDlg::message(const std::string& text, box_icon icon)
 {
-    const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Question, QMessageBox::Critical};
-    QMessageBox box(icons[static_cast<int>(icon)], "Sondrel", QString::fromStdString(text), QMessageBox::Ok,
-                    this);
+    const QMessageBox::Icon icons[] = {QMessageBox::NoIcon, QMessageBox::Question,
+                                       QMessageBox::Critical};
+    QMessageBox box(icons[static_cast<int>(icon)], "Sondrel", QString::fromStdString(text),
+                    QMessageBox::Ok, this);
     box.exec();
 }
 

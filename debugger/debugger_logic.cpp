@@ -263,10 +263,7 @@ void debugger_logic::run_pause()
     vdp_refresh();
 }
 
-void debugger_logic::step()
-{
-    core_.SetSingleStep();
-}
+void debugger_logic::step() { core_.SetSingleStep(); }
 
 void debugger_logic::set_layer(int bit, bool on)
 {
@@ -295,7 +292,8 @@ void debugger_logic::bug_report()
     if (!view_.choose_report_file(path))
         return;
     if (!fileio::check_outputs({rom_path_}, {path})) {
-        view_.message("Cannot write the bug report " + path, box_icon::stop);  // it would replace the ROM
+        view_.message("Cannot write the bug report " + path,
+                      box_icon::stop);  // it would replace the ROM
         return;
     }
     cpu_register_block block{};

@@ -113,7 +113,4 @@ CSetRegisterDlg::CSetRegisterDlg(const QString& caption, const QString& old_valu
     row->addWidget(ok_button(this));
 }
 
-QString CSetRegisterDlg::value() const
-{
-    return to->text();
-}
+QString CSetRegisterDlg::value() const { return to->text(); }

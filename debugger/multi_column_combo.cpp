@@ -44,10 +44,7 @@ CMultiColumnCombo::CMultiColumnCombo(QWidget* parent) : QComboBox(parent), tip_(
 }
 
 // The tip is a window of its own, not a child: the combo frees it.
-CMultiColumnCombo::~CMultiColumnCombo()
-{
-    delete tip_;
-}
+CMultiColumnCombo::~CMultiColumnCombo() { delete tip_; }
 
 void CMultiColumnCombo::setup(int columns, int /*text_flags*/, int /*check_boxes*/, int /*style*/)
 {
@@ -123,8 +120,8 @@ void CMultiColumnCombo::paint_row(QPainter& p, const QRect& rect, int row, bool 
         p.drawRect(cell.adjusted(0, 0, -1, -1));
         p.setPen(fg);
         const int inset = last ? LAST_TEXT_INSET : TEXT_INSET;
-        p.drawText(cell.adjusted(inset, 1, 0, 0), Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip,
-                   text(row, c));
+        p.drawText(cell.adjusted(inset, 1, 0, 0),
+                   Qt::AlignVCenter | Qt::TextSingleLine | Qt::TextDontClip, text(row, c));
         x += width;
     }
     p.restore();
@@ -139,7 +136,8 @@ void CMultiColumnCombo::paintEvent(QPaintEvent*)
     initStyleOption(&opt);
     opt.currentText.clear();
     p.drawComplexControl(QStyle::CC_ComboBox, opt);
-    const QRect field = style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
+    const QRect field =
+        style()->subControlRect(QStyle::CC_ComboBox, &opt, QStyle::SC_ComboBoxEditField, this);
     if (currentIndex() >= 0)
         paint_row(p, field, currentIndex(), false);
 }
@@ -162,7 +160,8 @@ void CTitleTip::show_tip(const QRect& row_rect, const QString& text)
     }
     text_ = text;
     const QFontMetrics fm(owner_->font());
-    QPoint top_left = owner_->view()->viewport()->mapToGlobal(row_rect.topLeft()) + QPoint(0, TIP_OFFSET);
+    QPoint top_left =
+        owner_->view()->viewport()->mapToGlobal(row_rect.topLeft()) + QPoint(0, TIP_OFFSET);
     const int width = fm.horizontalAdvance(text + "  ");
     const QScreen* screen = owner_->screen();
     if (screen && top_left.x() + width > screen->geometry().right())

@@ -2,10 +2,7 @@
 
 #include <QPainter>
 
-CPaletteCell::CPaletteCell(QWidget* parent) : QWidget(parent)
-{
-    setMinimumSize(12, 12);
-}
+CPaletteCell::CPaletteCell(QWidget* parent) : QWidget(parent) { setMinimumSize(12, 12); }
 
 void CPaletteCell::set_colour(uint16_t word)
 {

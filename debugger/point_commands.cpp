@@ -221,7 +221,8 @@ void debugger_logic::edit_halted_register(int index)
     cpu_register_block block{};
     core_.GetCPURegister(&block);
     uint32_t& reg = index < 8 ? block.data_reg[index] : block.addr_reg[index - 8];
-    const std::string caption = format(index < 8 ? "Set D%d" : "Set A%d", static_cast<unsigned>(index & 7));
+    const std::string caption =
+        format(index < 8 ? "Set D%d" : "Set A%d", static_cast<unsigned>(index & 7));
     const std::string old_value = format("%08X", reg);
     std::string text = old_value;
     if (!view_.edit_register(caption, old_value, text))

@@ -144,7 +144,8 @@ QVariant ram_dump_model::headerData(int section, Qt::Orientation o, int role) co
 {
     if (role != Qt::DisplayRole || o != Qt::Horizontal)
         return {};
-    return section == 0 ? QString("Address") : QString("%1").arg(section - 1, 2, 16, QChar('0')).toUpper();
+    return section == 0 ? QString("Address")
+                        : QString("%1").arg(section - 1, 2, 16, QChar('0')).toUpper();
 }
 
 void ram_dump_model::set_bytes(const std::vector<uint8_t>& bytes)

@@ -14,10 +14,7 @@ constexpr uint16_t planes = 1;
 constexpr uint16_t bits_per_pixel = 24;
 
 // Rows are padded to a multiple of four bytes.
-uint32_t row_bytes(uint32_t width)
-{
-    return (width * 3 + 3) & ~3u;
-}
+uint32_t row_bytes(uint32_t width) { return (width * 3 + 3) & ~3u; }
 
 void put_header(uint8_t* h, uint32_t width, uint32_t height)
 {

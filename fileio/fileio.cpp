@@ -82,10 +82,7 @@ std::string too_large(const std::string& path, uint64_t size, uint64_t max_bytes
 
 }  // namespace
 
-result failure(std::string message)
-{
-    return result{false, std::move(message)};
-}
+result failure(std::string message) { return result{false, std::move(message)}; }
 
 result read_file(const std::string& path, uint64_t max_bytes, std::vector<uint8_t>& out)
 {
@@ -136,7 +133,8 @@ std::FILE* open_input_stream(const std::string& path, uint64_t max_bytes, result
 
 bool same_file(const std::string& a, const std::string& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
         return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
     std::error_code error;

@@ -62,10 +62,7 @@ void close_temp(output_file& out)
 
 }  // namespace
 
-output_file::~output_file()
-{
-    output_abandon(*this);
-}
+output_file::~output_file() { output_abandon(*this); }
 
 result output_begin(output_file& out, const std::string& path)
 {
@@ -91,7 +88,8 @@ bool write_all(output_file& out, const void* data, size_t size, const uint64_t* 
     const auto* p = static_cast<const uint8_t*>(data);
     uint64_t at = offset ? *offset : 0;
     while (out.state && size > 0) {
-        const ssize_t done = offset ? ::pwrite(out.fd, p, size, static_cast<off_t>(at)) : ::write(out.fd, p, size);
+        const ssize_t done =
+            offset ? ::pwrite(out.fd, p, size, static_cast<off_t>(at)) : ::write(out.fd, p, size);
         if (done < 0 && errno == EINTR)
             continue;
         if (done <= 0) {
@@ -108,7 +106,10 @@ bool write_all(output_file& out, const void* data, size_t size, const uint64_t* 
 
 }  // namespace
 
-bool output_write(output_file& out, const void* data, size_t size) { return write_all(out, data, size, nullptr); }
+bool output_write(output_file& out, const void* data, size_t size)
+{
+    return write_all(out, data, size, nullptr);
+}
 
 bool output_write_at(output_file& out, uint64_t offset, const void* data, size_t size)
 {

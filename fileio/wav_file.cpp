@@ -20,8 +20,8 @@ std::string duration(uint64_t frames)
 {
     const uint64_t seconds = frames / wav_rate;
     char text[48];
-    std::snprintf(text, sizeof text, "%" PRIu64 ":%02u:%02u", seconds / 3600, unsigned(seconds / 60 % 60),
-                  unsigned(seconds % 60));
+    std::snprintf(text, sizeof text, "%" PRIu64 ":%02u:%02u", seconds / 3600,
+                  unsigned(seconds / 60 % 60), unsigned(seconds % 60));
     return text;
 }
 
@@ -56,8 +56,9 @@ result wav_check_frames(const std::string& path, uint64_t frames)
 {
     if (frames <= wav_max_frames)
         return {};
-    return failure(path + ": the sound would be " + duration(frames) + " long (" + std::to_string(frames) +
-                   " frames), more than the " + duration(wav_max_frames) + " a WAV file can hold");
+    return failure(path + ": the sound would be " + duration(frames) + " long (" +
+                   std::to_string(frames) + " frames), more than the " + duration(wav_max_frames) +
+                   " a WAV file can hold");
 }
 
 result wav_begin(wav_output& wav, const std::string& path)

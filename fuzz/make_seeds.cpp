@@ -38,16 +38,28 @@ bool put(const std::filesystem::path& dir, const std::string& name, const bytes&
 std::vector<bytes> midi_files()
 {
     const bytes tempo = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
-    const bytes running = Cat({{0x00, 0x90, 60, 100}, {0x00}, tempo, {0x00, 62, 100},
-                               {0x00, 0xF0, 0x02, 0x01, 0xF7}, {0x00, 64, 100}, {0x00, 0xF8},
-                               {0x00, 65, 100}, {0x00, 0x95, 70, 0}, {0x00, 0xFF, 0x2F, 0x00}});
-    const bytes controls = {0x00, 0xC0, 5,    0x00, 0xB0, 7,  100, 0x00, 0xB0, 10, 20, 0x00, 0x90, 60,
-                            90,   0x60, 0xA0, 60,   50,   0x40, 0x80, 60, 0,   0x00, 0xB0, 123, 0};
+    const bytes running = Cat({{0x00, 0x90, 60, 100},
+                               {0x00},
+                               tempo,
+                               {0x00, 62, 100},
+                               {0x00, 0xF0, 0x02, 0x01, 0xF7},
+                               {0x00, 64, 100},
+                               {0x00, 0xF8},
+                               {0x00, 65, 100},
+                               {0x00, 0x95, 70, 0},
+                               {0x00, 0xFF, 0x2F, 0x00}});
+    const bytes controls = {0x00, 0xC0, 5,    0x00, 0xB0, 7,    100,  0x00, 0xB0,
+                            10,   20,   0x00, 0x90, 60,   90,   0x60, 0xA0, 60,
+                            50,   0x40, 0x80, 60,   0,    0x00, 0xB0, 123,  0};
     const bytes drums = {0x00, 0x99, 36, 100, 0x30, 0x89, 36, 0, 0x00, 0x99, 38, 90, 0x30, 0x99, 38, 0};
     return {
         SmfBuilder(0, 1, 500).Track({0x00, 0x40, 0x00, 0x90, 60, 1}).Bytes(),
         SmfBuilder(1, 2, 500).Track(running).Track({0x00, 71, 99}).Bytes(),
-        SmfBuilder(1, 3, 96).Track(controls).Track(drums).Track(Cat({tempo, {0x00, 0xFF, 0x2F, 0x00}})).Bytes(),
+        SmfBuilder(1, 3, 96)
+            .Track(controls)
+            .Track(drums)
+            .Track(Cat({tempo, {0x00, 0xFF, 0x2F, 0x00}}))
+            .Bytes(),
         SmfBuilder(0, 1, 0xE728).Track(controls).Bytes(),  // SMPTE time division
     };
 }
@@ -56,10 +68,31 @@ std::vector<GymBuilder> gym_logs()
 {
     const uint8_t tl[4] = {0x7F, 0x7F, 0x10, 0x00};
     return {
-        GymBuilder().Voice(0, 4, tl).Write(0, 0xB4, 0x80).Pitch(0, 5, 523).Key(0, 0xF).Key(1, 0xF)
-            .Key(1, 0x0).Frame(3).Key(0, 0xF).Frame().Key(0, 0x0).Frame(),
-        GymBuilder().Voice(3, 7, tl).Pitch(3, 4, 700).Key(3, 0xF).Psg(0x9F).Psg(0x80).Psg(0x10)
-            .Frame(2).Write(0, 0x2B, 0x80).Write(0, 0x2A, 0x40).Frame().Key(3, 0).Frame(),
+        GymBuilder()
+            .Voice(0, 4, tl)
+            .Write(0, 0xB4, 0x80)
+            .Pitch(0, 5, 523)
+            .Key(0, 0xF)
+            .Key(1, 0xF)
+            .Key(1, 0x0)
+            .Frame(3)
+            .Key(0, 0xF)
+            .Frame()
+            .Key(0, 0x0)
+            .Frame(),
+        GymBuilder()
+            .Voice(3, 7, tl)
+            .Pitch(3, 4, 700)
+            .Key(3, 0xF)
+            .Psg(0x9F)
+            .Psg(0x80)
+            .Psg(0x10)
+            .Frame(2)
+            .Write(0, 0x2B, 0x80)
+            .Write(0, 0x2A, 0x40)
+            .Frame()
+            .Key(3, 0)
+            .Frame(),
         GymBuilder().Key(0, 0xF).Frame(2),
     };
 }
@@ -73,7 +106,8 @@ bytes fm_stream(const bytes& commands)
         const uint8_t c = commands[i];
         if ((c == 1 || c == 2) && i + 2 < commands.size()) {
             const uint8_t part = static_cast<uint8_t>(2 * (c - 1));
-            out.insert(out.end(), {part, commands[i + 1], static_cast<uint8_t>(part + 1 + (8 << 2)), commands[i + 2]});
+            out.insert(out.end(), {part, commands[i + 1], static_cast<uint8_t>(part + 1 + (8 << 2)),
+                                   commands[i + 2]});
             i += 3;
         } else {
             i += c == 3 ? 2 : 1;
@@ -107,7 +141,8 @@ int main(int argc, char** argv)
 
     const std::vector<bytes> midi = midi_files();
     for (size_t i = 0; i < midi.size(); ++i)
-        ok &= put(root / "midi", "song" + std::to_string(i) + ".mid", Cat({{static_cast<uint8_t>(i)}, midi[i]}));
+        ok &= put(root / "midi", "song" + std::to_string(i) + ".mid",
+                  Cat({{static_cast<uint8_t>(i)}, midi[i]}));
 
     const std::vector<GymBuilder> gym = gym_logs();
     for (size_t i = 0; i < gym.size(); ++i) {

@@ -25,8 +25,10 @@ void write_handled(uint32_t address, uint32_t value, const z80_mem_handler*)
 uint8_t read_port(uint16_t port, const z80_port_handler*) { return static_cast<uint8_t>(port * 7); }
 void write_port(uint16_t, uint32_t, const z80_port_handler*) {}
 
-const z80_mem_handler mem_read[] = {{HANDLED_LOW, HANDLED_HIGH, read_handled, 0}, {Z80_MEM_LIST_END, 0, nullptr, 0}};
-const z80_mem_handler mem_write[] = {{HANDLED_LOW, HANDLED_HIGH, write_handled, 0}, {Z80_MEM_LIST_END, 0, nullptr, 0}};
+const z80_mem_handler mem_read[] = {{HANDLED_LOW, HANDLED_HIGH, read_handled, 0},
+                                    {Z80_MEM_LIST_END, 0, nullptr, 0}};
+const z80_mem_handler mem_write[] = {{HANDLED_LOW, HANDLED_HIGH, write_handled, 0},
+                                     {Z80_MEM_LIST_END, 0, nullptr, 0}};
 // Ports 0x80-0xFF answer; the others read as no device.
 const z80_port_handler port_read[] = {{0x80, 0xFF, read_port, 0}, {Z80_PORT_LIST_END, 0, nullptr, 0}};
 const z80_port_handler port_write[] = {{0x00, 0xFE, write_port, 0}, {Z80_PORT_LIST_END, 0, nullptr, 0}};

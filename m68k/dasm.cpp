@@ -58,7 +58,7 @@ bool dasm_entry_claims(const dasm_entry &entry, uint32_t opcode)
     return dasm_valid_ea(entry.ea_mask, opcode & DASM_EA_CODE_MASK);
 }
 
-} // namespace
+}  // namespace
 
 uint32_t dasm_pc;
 uint32_t dasm_ir;

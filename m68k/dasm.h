@@ -24,5 +24,4 @@ extern "C" {
 // bytes (at least 2).
 // One call at a time: the disassembler keeps its working state process-wide.
 uint32_t m68k_disassemble(char *text, uint32_t address);
-
 }

@@ -8,11 +8,11 @@ const char *const dasm_condition_names[16] = {
 
 // The MC68881/MC68882 conditional predicates; the upper half is unassigned.
 const char *const dasm_predicate_names[64] = {
-    "f",  "eq",  "ogt", "oge", "olt", "ole", "ogl",  "or",  "un",  "ueq", "ugt", "uge", "ult",
-    "ule", "ne", "t",   "sf",  "seq", "gt",  "ge",   "lt",  "le",  "gl",  "gle", "ngle", "ngl",
-    "nle", "nlt", "nge", "ngt", "sne", "st", "?",    "?",   "?",   "?",   "?",   "?",   "?",
-    "?",  "?",   "?",   "?",   "?",   "?",   "?",    "?",   "?",   "?",   "?",   "?",   "?",
-    "?",  "?",   "?",   "?",   "?",   "?",   "?",    "?",   "?",   "?",   "?",   "?",
+    "f",   "eq",  "ogt", "oge", "olt", "ole", "ogl", "or", "un", "ueq", "ugt", "uge",  "ult",
+    "ule", "ne",  "t",   "sf",  "seq", "gt",  "ge",  "lt", "le", "gl",  "gle", "ngle", "ngl",
+    "nle", "nlt", "nge", "ngt", "sne", "st",  "?",   "?",  "?",  "?",   "?",   "?",    "?",
+    "?",   "?",   "?",   "?",   "?",   "?",   "?",   "?",  "?",  "?",   "?",   "?",    "?",
+    "?",   "?",   "?",   "?",   "?",   "?",   "?",   "?",  "?",  "?",   "?",   "?",
 };
 
 const uint32_t dasm_quick_data[8] = {8, 1, 2, 3, 4, 5, 6, 7};
@@ -33,10 +33,22 @@ struct dasm_control_register {
 
 // MOVEC control registers 0x000-0x007 and 0x800-0x807.
 constexpr dasm_control_register dasm_control_registers[2][8] = {
-    {{"SFC", "1+"}, {"DFC", "1+"}, {"CACR", "2+"}, {"TC", "4+"},
-     {"ITT0", "4+"}, {"ITT1", "4+"}, {"DTT0", "4+"}, {"DTT1", "4+"}},
-    {{"USP", "1+"}, {"VBR", "1+"}, {"CAAR", "2,3"}, {"MSP", "2+"},
-     {"ISP", "2+"}, {"MMUSR", "4+"}, {"URP", "4+"}, {"SRP", "4+"}},
+    {{"SFC", "1+"},
+     {"DFC", "1+"},
+     {"CACR", "2+"},
+     {"TC", "4+"},
+     {"ITT0", "4+"},
+     {"ITT1", "4+"},
+     {"DTT0", "4+"},
+     {"DTT1", "4+"}},
+    {{"USP", "1+"},
+     {"VBR", "1+"},
+     {"CAAR", "2,3"},
+     {"MSP", "2+"},
+     {"ISP", "2+"},
+     {"MMUSR", "4+"},
+     {"URP", "4+"},
+     {"SRP", "4+"}},
 };
 
 uint32_t dasm_sign_extend_16(uint32_t value)
@@ -74,7 +86,7 @@ void dasm_print_cp_branch(unsigned size)
                 dasm_pred(dasm_ir), displacement.immediate, displacement.target, ext);
 }
 
-} // namespace
+}  // namespace
 
 const char *dasm_signed_immediate(unsigned size)
 {
@@ -92,7 +104,8 @@ const char *dasm_signed_immediate(unsigned size)
 uint32_t dasm_branch_target(unsigned displacement_bytes)
 {
     if (displacement_bytes == 1)
-        return dasm_pc + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(dasm_ir & 0xFF)));
+        return dasm_pc +
+               static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(dasm_ir & 0xFF)));
     uint32_t address = dasm_pc;
     if (displacement_bytes == 2)
         return address + dasm_sign_extend_16(dasm_read_word());
@@ -144,14 +157,12 @@ void dasm_bitfield_operands(uint32_t ext, char *offset, char *width)
         dasm_format(width, DASM_BUFFER_SIZE, "%u", dasm_width_data[ext & 31]);
 }
 
-void dasm_print_illegal()
-{
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "DC.W $%04X; ILLEGAL", dasm_ir);
-}
+void dasm_print_illegal() { dasm_format(dasm_text, DASM_BUFFER_SIZE, "DC.W $%04X; ILLEGAL", dasm_ir); }
 
 void dasm_print_moveq()
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVEQ   #%s, D%u", dasm_signed_hex_8(dasm_ir & 0xFF), dasm_rx());
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVEQ   #%s, D%u", dasm_signed_hex_8(dasm_ir & 0xFF),
+                dasm_rx());
 }
 
 void dasm_print_scc()
@@ -160,10 +171,7 @@ void dasm_print_scc()
     dasm_format(dasm_text, DASM_BUFFER_SIZE, "S%-2s     %s", condition, dasm_ea(DASM_SIZE_BYTE));
 }
 
-void dasm_print_trap()
-{
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "TRAP    #$%X", dasm_ir & 15);
-}
+void dasm_print_trap() { dasm_format(dasm_text, DASM_BUFFER_SIZE, "TRAP    #$%X", dasm_ir & 15); }
 
 void dasm_print_rtm()
 {
@@ -173,7 +181,8 @@ void dasm_print_rtm()
 void dasm_print_dbcc()
 {
     const char *condition = dasm_cc();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "DB%-2s    D%u, %X", condition, dasm_ry(), dasm_branch_target(2));
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "DB%-2s    D%u, %X", condition, dasm_ry(),
+                dasm_branch_target(2));
 }
 
 void dasm_print_dbra()
@@ -181,10 +190,7 @@ void dasm_print_dbra()
     dasm_format(dasm_text, DASM_BUFFER_SIZE, "DBRA    D%u, %X", dasm_ry(), dasm_branch_target(2));
 }
 
-void dasm_print_trapcc()
-{
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "TRAP%-2s; (2+)", dasm_cc());
-}
+void dasm_print_trapcc() { dasm_format(dasm_text, DASM_BUFFER_SIZE, "TRAP%-2s; (2+)", dasm_cc()); }
 
 void dasm_print_movec()
 {
@@ -218,9 +224,11 @@ void dasm_print_divl()
     if (remainder == quotient)
         dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u; (2+)", sign, ea, quotient);
     else if (ext & 0x0400)
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u:D%u; (2+)", sign, ea, remainder, quotient);
+        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u:D%u; (2+)", sign, ea, remainder,
+                    quotient);
     else
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%cL.L %s, D%u:D%u; (2+)", sign, ea, remainder, quotient);
+        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%cL.L %s, D%u:D%u; (2+)", sign, ea, remainder,
+                    quotient);
 }
 
 void dasm_print_mull()
@@ -232,7 +240,8 @@ void dasm_print_mull()
         dasm_format(dasm_text, DASM_BUFFER_SIZE, "MUL%c.L %s, D%u-D%u; (2+)", sign, ea,
                     static_cast<unsigned>(ext & 7), dasm_ext_register(ext));
     else
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "MUL%c.L  %s, D%u; (2+)", sign, ea, dasm_ext_register(ext));
+        dasm_format(dasm_text, DASM_BUFFER_SIZE, "MUL%c.L  %s, D%u; (2+)", sign, ea,
+                    dasm_ext_register(ext));
 }
 
 void dasm_print_callm()
@@ -240,31 +249,28 @@ void dasm_print_callm()
     const char *count = dasm_imm_text(DASM_SIZE_BYTE);
     char argument_count[DASM_BUFFER_SIZE];
     dasm_format(argument_count, DASM_BUFFER_SIZE, "%s", count);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "CALLM   %s, %s; (2)", argument_count, dasm_ea(DASM_SIZE_BYTE));
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "CALLM   %s, %s; (2)", argument_count,
+                dasm_ea(DASM_SIZE_BYTE));
 }
 
 void dasm_print_move16_postincrement()
 {
     uint32_t ext = dasm_read_word();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVE16  (A%u)+, (A%u)+; (4)", dasm_ry(), dasm_ext_register(ext));
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVE16  (A%u)+, (A%u)+; (4)", dasm_ry(),
+                dasm_ext_register(ext));
 }
 
 void dasm_print_cp_gen()
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%ugen    %s; (2-3)", dasm_rx(), dasm_imm_text(DASM_SIZE_LONG));
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%ugen    %s; (2-3)", dasm_rx(),
+                dasm_imm_text(DASM_SIZE_LONG));
 }
 
-void dasm_print_cp_branch16()
-{
-    dasm_print_cp_branch(DASM_SIZE_WORD);
-}
+void dasm_print_cp_branch16() { dasm_print_cp_branch(DASM_SIZE_WORD); }
 
 // The long form consumes and shows its whole displacement, as the processor
 // fetches it.
-void dasm_print_cp_branch32()
-{
-    dasm_print_cp_branch(DASM_SIZE_LONG);
-}
+void dasm_print_cp_branch32() { dasm_print_cp_branch(DASM_SIZE_LONG); }
 
 void dasm_print_cp_dbcc()
 {
@@ -272,8 +278,8 @@ void dasm_print_cp_dbcc()
     uint32_t w2 = dasm_read_word();
     dasm_cp_displacement displacement;
     dasm_read_cp_displacement(displacement, DASM_SIZE_WORD);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%udb%-4s D%u,%s; %X (extension = %X) (2-3)", dasm_rx(), dasm_pred(w1),
-                dasm_ry(), displacement.immediate, displacement.target, w2);
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%udb%-4s D%u,%s; %X (extension = %X) (2-3)", dasm_rx(),
+                dasm_pred(w1), dasm_ry(), displacement.immediate, displacement.target, w2);
 }
 
 void dasm_print_cp_scc()
@@ -281,12 +287,14 @@ void dasm_print_cp_scc()
     uint32_t w1 = dasm_read_word();
     uint32_t w2 = dasm_read_word();
     const char *ea = dasm_ea(DASM_SIZE_BYTE);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%us%-4s  %s; (extension = %X) (2-3)", dasm_rx(), dasm_pred(w1), ea, w2);
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%us%-4s  %s; (extension = %X) (2-3)", dasm_rx(),
+                dasm_pred(w1), ea, w2);
 }
 
 void dasm_print_cp_trapcc()
 {
     uint32_t w1 = dasm_read_word();
     uint32_t w2 = dasm_read_word();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%utrap%-4s; (extension = %X) (2-3)", dasm_rx(), dasm_pred(w1), w2);
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%utrap%-4s; (extension = %X) (2-3)", dasm_rx(),
+                dasm_pred(w1), w2);
 }

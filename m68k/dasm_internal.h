@@ -39,7 +39,7 @@ struct dasm_entry {
     dasm_printer printer;
     uint32_t mask;
     uint32_t match;
-    uint32_t ea_mask; // 0: any effective address
+    uint32_t ea_mask;  // 0: any effective address
 };
 
 // The decoding list, ended by a record whose printer is null.

@@ -58,7 +58,7 @@ bool read_image(const char *path)
     return read.ok;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char **argv)
 {

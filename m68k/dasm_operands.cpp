@@ -66,7 +66,7 @@ void dasm_brief_index_text(char *buffer, uint32_t ext, const char *base)
 // A displacement of the full format: its value and how many bytes it has.
 struct dasm_displacement {
     uint32_t value;
-    unsigned bytes; // 0, 2 or 4
+    unsigned bytes;  // 0, 2 or 4
 };
 
 dasm_displacement dasm_read_displacement(unsigned bytes)
@@ -155,9 +155,7 @@ void dasm_mode7_text(char *buffer, uint32_t reg, unsigned size)
     case 0:
         dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.W", static_cast<unsigned>(dasm_read_word()));
         break;
-    case 1:
-        dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.l", dasm_read_long());
-        break;
+    case 1: dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.l", dasm_read_long()); break;
     case 2: {
         uint32_t extension_address = dasm_pc;
         uint32_t displacement = dasm_read_word();
@@ -166,12 +164,8 @@ void dasm_mode7_text(char *buffer, uint32_t reg, unsigned size)
         dasm_format(dasm_comment, DASM_BUFFER_SIZE, "; ($%X)", target);
         break;
     }
-    case 3:
-        dasm_index_text(buffer, "PC");
-        break;
-    case 4:
-        dasm_format(buffer, DASM_BUFFER_SIZE, "%s", dasm_imm_text(size));
-        break;
+    case 3: dasm_index_text(buffer, "PC"); break;
+    case 4: dasm_format(buffer, DASM_BUFFER_SIZE, "%s", dasm_imm_text(size)); break;
     default:
         // Codes 0x3D-0x3F are no mode; no entry admits them.
         dasm_format(buffer, DASM_BUFFER_SIZE, "?");
@@ -179,7 +173,7 @@ void dasm_mode7_text(char *buffer, uint32_t reg, unsigned size)
     }
 }
 
-} // namespace
+}  // namespace
 
 void dasm_format(char *buffer, std::size_t size, const char *format, ...)
 {
@@ -200,10 +194,7 @@ void dasm_append(char *buffer, std::size_t size, const char *format, ...)
     va_end(args);
 }
 
-const char *dasm_signed_hex_8(uint32_t value)
-{
-    return dasm_signed_hex(dasm_hex8_buffer, value, 0x80);
-}
+const char *dasm_signed_hex_8(uint32_t value) { return dasm_signed_hex(dasm_hex8_buffer, value, 0x80); }
 
 const char *dasm_signed_hex_16(uint32_t value)
 {

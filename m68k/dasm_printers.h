@@ -8,7 +8,8 @@
 #include "dasm_internal.h"
 
 // A format text usable as a template argument.
-template <std::size_t N> struct dasm_literal {
+template <std::size_t N>
+struct dasm_literal {
     char chars[N];
     constexpr dasm_literal(const char (&text)[N])
     {
@@ -38,61 +39,71 @@ const char *dasm_signed_immediate(unsigned size);
 // Branch target of a displacement of 1 (in the opcode), 2 or 4 bytes.
 uint32_t dasm_branch_target(unsigned displacement_bytes);
 
-template <dasm_literal Text> void dasm_print_plain()
+template <dasm_literal Text>
+void dasm_print_plain()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, "%s", Text.chars);
 }
 
 // Effective address, then rx.
-template <dasm_literal Text, unsigned Size> void dasm_print_ea_rx()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_ea_rx()
 {
     const char *ea = dasm_ea(Size);
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, ea, dasm_rx());
 }
 
 // rx, then the effective address.
-template <dasm_literal Text, unsigned Size> void dasm_print_rx_ea()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_rx_ea()
 {
     const char *ea = dasm_ea(Size);
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_rx(), ea);
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_simm_ea()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_simm_ea()
 {
     const char *immediate = dasm_signed_immediate(Size);
     const char *ea = dasm_ea(Size);
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, immediate, ea);
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_uimm_ea()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_uimm_ea()
 {
     const char *immediate = dasm_imm_text(Size);
     const char *ea = dasm_ea(Size);
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, immediate, ea);
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_uimm()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_uimm()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_imm_text(Size));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_simm()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_simm()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_signed_immediate(Size));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_quick_ea()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_quick_ea()
 {
     const char *ea = dasm_ea(Size);
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_q(), ea);
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_ea()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_ea()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ea(Size));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_move()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_move()
 {
     const char *source = dasm_ea(Size);
     uint32_t destination = ((dasm_ir >> 9) & 7) | ((dasm_ir >> 3) & 0x38);
@@ -100,62 +111,75 @@ template <dasm_literal Text, unsigned Size> void dasm_print_move()
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, source, target);
 }
 
-template <dasm_literal Text> void dasm_print_quick_ry()
+template <dasm_literal Text>
+void dasm_print_quick_ry()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_q(), dasm_ry());
 }
 
-template <dasm_literal Text> void dasm_print_rx_ry()
+template <dasm_literal Text>
+void dasm_print_rx_ry()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_rx(), dasm_ry());
 }
 
-template <dasm_literal Text> void dasm_print_ry_rx()
+template <dasm_literal Text>
+void dasm_print_ry_rx()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ry(), dasm_rx());
 }
 
-template <dasm_literal Text> void dasm_print_ry()
+template <dasm_literal Text>
+void dasm_print_ry()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ry());
 }
 
 // ry, rx and the 16-bit adjustment.
-template <dasm_literal Text> void dasm_print_pack()
+template <dasm_literal Text>
+void dasm_print_pack()
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ry(), dasm_rx(), dasm_imm_text(DASM_SIZE_WORD));
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ry(), dasm_rx(),
+                dasm_imm_text(DASM_SIZE_WORD));
 }
 
-template <dasm_literal Text> void dasm_print_movep_load()
+template <dasm_literal Text>
+void dasm_print_movep_load()
 {
     unsigned displacement = dasm_read_word();
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, displacement, dasm_ry(), dasm_rx());
 }
 
-template <dasm_literal Text> void dasm_print_movep_store()
+template <dasm_literal Text>
+void dasm_print_movep_store()
 {
     unsigned displacement = dasm_read_word();
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_rx(), displacement, dasm_ry());
 }
 
 // LINK: ry, then the signed displacement.
-template <dasm_literal Text, unsigned Size> void dasm_print_ry_simm()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_ry_simm()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ry(), dasm_signed_immediate(Size));
 }
 
-template <dasm_literal Text, unsigned DisplacementBytes> void dasm_print_branch()
+template <dasm_literal Text, unsigned DisplacementBytes>
+void dasm_print_branch()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_branch_target(DisplacementBytes));
 }
 
-template <dasm_literal Text, unsigned DisplacementBytes> void dasm_print_bcc()
+template <dasm_literal Text, unsigned DisplacementBytes>
+void dasm_print_bcc()
 {
     const char *condition = dasm_cc();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, condition, dasm_branch_target(DisplacementBytes));
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, condition,
+                dasm_branch_target(DisplacementBytes));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_trapcc_imm()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_trapcc_imm()
 {
     const char *condition = dasm_cc();
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, condition, dasm_imm_text(Size));
@@ -165,21 +189,24 @@ template <dasm_literal Text, unsigned Size> void dasm_print_trapcc_imm()
 void dasm_register_list(char *buffer, uint32_t mask);
 uint32_t dasm_reverse_16(uint32_t mask);
 
-template <dasm_literal Text, unsigned Size> void dasm_print_movem_predecrement()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_movem_predecrement()
 {
     char list[DASM_BUFFER_SIZE];
     dasm_register_list(list, dasm_reverse_16(dasm_read_word()));
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, list, dasm_ea(Size));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_movem_store()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_movem_store()
 {
     char list[DASM_BUFFER_SIZE];
     dasm_register_list(list, dasm_read_word());
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, list, dasm_ea(Size));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_movem_load()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_movem_load()
 {
     char list[DASM_BUFFER_SIZE];
     dasm_register_list(list, dasm_read_word());
@@ -188,19 +215,21 @@ template <dasm_literal Text, unsigned Size> void dasm_print_movem_load()
 }
 
 // MOVES: ext bit 11 picks the direction.
-template <dasm_literal ToRegister, dasm_literal ToMemory, unsigned Size> void dasm_print_moves()
+template <dasm_literal ToRegister, dasm_literal ToMemory, unsigned Size>
+void dasm_print_moves()
 {
     uint32_t ext = dasm_read_word();
     const char *ea = dasm_ea(Size);
     if (ext & 0x0800)
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, ToMemory.chars, dasm_register_letter(ext), dasm_ext_register(ext),
-                    ea);
+        dasm_format(dasm_text, DASM_BUFFER_SIZE, ToMemory.chars, dasm_register_letter(ext),
+                    dasm_ext_register(ext), ea);
     else
         dasm_format(dasm_text, DASM_BUFFER_SIZE, ToRegister.chars, ea, dasm_register_letter(ext),
                     dasm_ext_register(ext));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_cas()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_cas()
 {
     uint32_t ext = dasm_read_word();
     const char *ea = dasm_ea(Size);
@@ -208,14 +237,17 @@ template <dasm_literal Text, unsigned Size> void dasm_print_cas()
                 static_cast<unsigned>((ext >> 6) & 7), ea);
 }
 
-template <dasm_literal Text> void dasm_print_cas2()
+template <dasm_literal Text>
+void dasm_print_cas2()
 {
     uint32_t e = dasm_read_long();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, (e >> 16) & 7, e & 7, (e >> 22) & 7, (e >> 6) & 7,
-                (e & 0x80000000u) ? 'A' : 'D', (e >> 28) & 7, (e & 0x8000) ? 'A' : 'D', (e >> 12) & 7);
+    dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, (e >> 16) & 7, e & 7, (e >> 22) & 7,
+                (e >> 6) & 7, (e & 0x80000000u) ? 'A' : 'D', (e >> 28) & 7, (e & 0x8000) ? 'A' : 'D',
+                (e >> 12) & 7);
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_chk2_cmp2()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_chk2_cmp2()
 {
     uint32_t ext = dasm_read_word();
     const char *ea = dasm_ea(Size);
@@ -226,7 +258,8 @@ template <dasm_literal Text, unsigned Size> void dasm_print_chk2_cmp2()
 // Bit fields: ext first, then the effective address; "{offset:width}".
 void dasm_bitfield_operands(uint32_t ext, char *offset, char *width);
 
-template <dasm_literal Text> void dasm_print_bitfield()
+template <dasm_literal Text>
+void dasm_print_bitfield()
 {
     uint32_t ext = dasm_read_word();
     const char *ea = dasm_ea(DASM_SIZE_BYTE);
@@ -235,7 +268,8 @@ template <dasm_literal Text> void dasm_print_bitfield()
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, ea, offset, width);
 }
 
-template <dasm_literal Text> void dasm_print_bitfield_register()
+template <dasm_literal Text>
+void dasm_print_bitfield_register()
 {
     uint32_t ext = dasm_read_word();
     const char *ea = dasm_ea(DASM_SIZE_BYTE);
@@ -245,7 +279,8 @@ template <dasm_literal Text> void dasm_print_bitfield_register()
 }
 
 // CINV and CPUSH: the scope field picks one of four texts.
-template <dasm_literal Illegal, dasm_literal Line, dasm_literal Page, dasm_literal All> void dasm_print_cache()
+template <dasm_literal Illegal, dasm_literal Line, dasm_literal Page, dasm_literal All>
+void dasm_print_cache()
 {
     unsigned cache = (dasm_ir >> 6) & 3;
     switch ((dasm_ir >> 3) & 3) {
@@ -256,22 +291,26 @@ template <dasm_literal Illegal, dasm_literal Line, dasm_literal Page, dasm_liter
     }
 }
 
-template <dasm_literal Text> void dasm_print_move16_from()
+template <dasm_literal Text>
+void dasm_print_move16_from()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ry(), dasm_imm_text(DASM_SIZE_LONG));
 }
 
-template <dasm_literal Text> void dasm_print_move16_to()
+template <dasm_literal Text>
+void dasm_print_move16_to()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_imm_text(DASM_SIZE_LONG), dasm_ry());
 }
 
-template <dasm_literal Text> void dasm_print_cp_ea()
+template <dasm_literal Text>
+void dasm_print_cp_ea()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_rx(), dasm_ea(DASM_SIZE_BYTE));
 }
 
-template <dasm_literal Text, unsigned Size> void dasm_print_cp_trapcc_imm()
+template <dasm_literal Text, unsigned Size>
+void dasm_print_cp_trapcc_imm()
 {
     uint32_t w1 = dasm_read_word();
     uint32_t w2 = dasm_read_word();
@@ -280,7 +319,8 @@ template <dasm_literal Text, unsigned Size> void dasm_print_cp_trapcc_imm()
 }
 
 // Line A and line F opcodes.
-template <dasm_literal Text> void dasm_print_opcode()
+template <dasm_literal Text>
+void dasm_print_opcode()
 {
     dasm_format(dasm_text, DASM_BUFFER_SIZE, Text.chars, dasm_ir);
 }

@@ -9,7 +9,7 @@ constexpr unsigned B = DASM_SIZE_BYTE;
 constexpr unsigned W = DASM_SIZE_WORD;
 constexpr unsigned L = DASM_SIZE_LONG;
 
-} // namespace
+}  // namespace
 
 const dasm_printer dasm_move_printers[3] = {
     dasm_print_move<"MOVE.B  %s, %s", B>,

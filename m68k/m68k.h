@@ -23,20 +23,20 @@ struct m68k_cpu_state {
     uint32_t vbr;
     uint32_t sfc;
     uint32_t dfc;
-    uint32_t ir;                  // opcode word of the instruction being executed
-    uint32_t flag_t1;             // 0 or 0x8000
-    uint32_t flag_t0;             // 0 or 0x4000 (always 0 on the 68000)
-    uint32_t flag_s;              // 0 or 1
-    uint32_t flag_m;              // 0 or 2 (always 0 on the 68000)
-    uint32_t flag_x;              // non-zero = set
-    uint32_t flag_n;              // non-zero = set
-    uint32_t flag_nz;             // non-zero = Z clear, 0 = Z set
-    uint32_t flag_v;              // non-zero = set
-    uint32_t flag_c;              // non-zero = set
-    uint32_t irq_mask;            // 0-7
-    uint32_t irq_level;           // level the machine asserts during a raise
-    uint32_t stop_latch;          // set by STOP, cleared by exceptions and reset
-    int32_t owed_cycles;          // trap cycles the next slice pays if this one ends by a halt
+    uint32_t ir;          // opcode word of the instruction being executed
+    uint32_t flag_t1;     // 0 or 0x8000
+    uint32_t flag_t0;     // 0 or 0x4000 (always 0 on the 68000)
+    uint32_t flag_s;      // 0 or 1
+    uint32_t flag_m;      // 0 or 2 (always 0 on the 68000)
+    uint32_t flag_x;      // non-zero = set
+    uint32_t flag_n;      // non-zero = set
+    uint32_t flag_nz;     // non-zero = Z clear, 0 = Z set
+    uint32_t flag_v;      // non-zero = set
+    uint32_t flag_c;      // non-zero = set
+    uint32_t irq_mask;    // 0-7
+    uint32_t irq_level;   // level the machine asserts during a raise
+    uint32_t stop_latch;  // set by STOP, cleared by exceptions and reset
+    int32_t owed_cycles;  // trap cycles the next slice pays if this one ends by a halt
 };
 
 // The core's data is internal to whatever links it: hidden, so that even
@@ -120,7 +120,7 @@ void m68k_raise_exception(uint32_t vector);  // reported, cycles charged at once
 void m68k_enter_trap(uint32_t vector);       // not reported, cycles owed
 void m68k_report_trap(uint32_t vector);      // reports 5, 6, 7, 15 and 24, then enters
 void m68k_service_interrupt(uint32_t pending);
-void m68k_set_irq_level(uint32_t level);     // the machine's interrupt raise
+void m68k_set_irq_level(uint32_t level);  // the machine's interrupt raise
 void m68k_set_sr(uint32_t value);
 void m68k_set_sm(uint32_t s, uint32_t m);
 

@@ -114,15 +114,11 @@ turn_action turn(uint8_t state)
     for (;;) {
         turn_action action = turn_action::retry;
         switch (state & TURN_BITS) {
-        case DEBUG_RUNNING:
-            action = break_test(state);
-            break;
+        case DEBUG_RUNNING: action = break_test(state); break;
         case DEBUG_RUN_REQUEST:
             action = transition(state, DEBUG_RUNNING) ? turn_action::fetch : turn_action::retry;
             break;
-        case DEBUG_PAUSE_REQUEST:
-            action = halt_and_report(state, DEBUG_CODE_PAUSED);
-            break;
+        case DEBUG_PAUSE_REQUEST: action = halt_and_report(state, DEBUG_CODE_PAUSED); break;
         default:  // DEBUG_STEP_REQUEST: one instruction, then pause
             action = transition(state, DEBUG_PAUSE_REQUEST) ? turn_action::fetch : turn_action::retry;
             break;
@@ -142,7 +138,8 @@ uint32_t break_test_armed = 0;
 
 void arm_break_test()
 {
-    break_test_armed = local_break_point.load(std::memory_order_relaxed) != M68K_NO_BREAK || break_points;
+    break_test_armed =
+        local_break_point.load(std::memory_order_relaxed) != M68K_NO_BREAK || break_points;
 }
 
 // Whether this turn needs the slow path: a request, or a break test that

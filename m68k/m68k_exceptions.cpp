@@ -44,17 +44,28 @@ constexpr std::array<uint8_t, 256> make_exception_cycles()
     std::array<uint8_t, 256> t{};
     for (int v = 0; v < 256; ++v) {
         uint8_t c = 4;
-        if (v <= 1) c = 40;
-        else if (v <= 3) c = 50;
-        else if (v == 4) c = 34;
-        else if (v == 5) c = 38;
-        else if (v == 6) c = 40;
-        else if (v <= 9) c = 34;
-        else if (v <= 14) c = 4;
-        else if (v == 15) c = 44;
-        else if (v <= 23) c = 4;
-        else if (v <= 31) c = 44;
-        else if (v <= 47) c = 34;
+        if (v <= 1)
+            c = 40;
+        else if (v <= 3)
+            c = 50;
+        else if (v == 4)
+            c = 34;
+        else if (v == 5)
+            c = 38;
+        else if (v == 6)
+            c = 40;
+        else if (v <= 9)
+            c = 34;
+        else if (v <= 14)
+            c = 4;
+        else if (v == 15)
+            c = 44;
+        else if (v <= 23)
+            c = 4;
+        else if (v <= 31)
+            c = 44;
+        else if (v <= 47)
+            c = 34;
         t[static_cast<size_t>(v)] = c;
     }
     return t;
@@ -163,13 +174,15 @@ void m68k_enter_trap(uint32_t vector)
 void m68k_report_trap(uint32_t vector)
 {
     switch (vector) {
-    case M68K_VEC_ZERO_DIVIDE: case M68K_VEC_CHK: case M68K_VEC_TRAPV:
-    case M68K_VEC_UNINITIALISED: case M68K_VEC_SPURIOUS:
+    case M68K_VEC_ZERO_DIVIDE:
+    case M68K_VEC_CHK:
+    case M68K_VEC_TRAPV:
+    case M68K_VEC_UNINITIALISED:
+    case M68K_VEC_SPURIOUS:
         if (!m68k_report_exception(vector))
             return;
         break;
-    default:
-        break;
+    default: break;
     }
     m68k_enter_trap(vector);
 }

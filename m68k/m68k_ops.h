@@ -74,14 +74,17 @@ struct m68k_field_copies {
 template <typename F>
 constexpr m68k_field_copies m68k_copies_by_field(m68k_handler generic, F of)
 {
-    return [&]<uint32_t... Fs>(std::integer_sequence<uint32_t, Fs...>) {
-        return m68k_field_copies{generic, {of.template operator()<Fs == 0 ? 8u : Fs>()...}};
-    }(std::make_integer_sequence<uint32_t, 8>{});
+    return [&]<uint32_t... Fs>(std::integer_sequence<uint32_t, Fs...>)
+    {
+        return m68k_field_copies{generic, {of.template operator() < Fs == 0 ? 8u : Fs > ()...}};
+    }
+    (std::make_integer_sequence<uint32_t, 8>{});
 }
 
 // Replaces, in the table's opcodes from first to last, every generic handler
 // of the copies with its copy for the opcode's bits 11-9.
-void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first, uint32_t last);
+void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first,
+                              uint32_t last);
 // The writable list after the build (sorted), for tests and tools.
 [[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();
@@ -116,9 +119,13 @@ constexpr int M68K_WORD = 2;
 constexpr int M68K_LONG = 4;
 
 template <int S>
-constexpr uint32_t m68k_size_mask = S == M68K_BYTE ? 0xFFu : S == M68K_WORD ? 0xFFFFu : 0xFFFFFFFFu;
+constexpr uint32_t m68k_size_mask = S == M68K_BYTE   ? 0xFFu
+                                    : S == M68K_WORD ? 0xFFFFu
+                                                     : 0xFFFFFFFFu;
 template <int S>
-constexpr uint32_t m68k_sign_bit = S == M68K_BYTE ? 0x80u : S == M68K_WORD ? 0x8000u : 0x80000000u;
+constexpr uint32_t m68k_sign_bit = S == M68K_BYTE   ? 0x80u
+                                   : S == M68K_WORD ? 0x8000u
+                                                    : 0x80000000u;
 
 // Sign extension of the low byte or word to 32 bits, in unsigned arithmetic.
 template <int S>
@@ -147,7 +154,8 @@ constexpr uint32_t M68K_ADDRESS_MASK = 0xFFFFFF;
 
 // The direct map's pages hold host-order words, which a little-endian host
 // reads as the console's big-endian word in one load.
-static_assert(std::endian::native == std::endian::little, "the direct memory map needs a little-endian host");
+static_assert(std::endian::native == std::endian::little,
+              "the direct memory map needs a little-endian host");
 
 [[gnu::always_inline]] inline uint32_t m68k_map_word(const uint8_t* page, uint32_t a)
 {
@@ -313,7 +321,8 @@ uint32_t m68k_fetch_word(uint32_t a);
 // The map page of the pc: bits 23-16 pick it, and on this little-endian
 // host they are the third byte of the stored word, so one byte load finds
 // it where the address in a register would take a copy, a shift and a mask.
-static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256, "a map page per value of the pc's third byte");
+static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256,
+              "a map page per value of the pc's third byte");
 
 [[gnu::always_inline]] inline const uint8_t* m68k_pc_read_page()
 {
@@ -408,12 +417,11 @@ inline uint32_t m68k_ea_pc_index() { return m68k_ea_index_from(m68k_state.pc); }
 // Effective-address modes. pi7 and pd7 are the byte forms of (A7)+ and -(A7),
 // which step A7 by 2; they have handlers and list entries of their own.
 
-enum class m68k_ea {
-    dn, an, ai, pi, pd, di, ix, aw, al, pcdi, pcix, imm, pi7, pd7
-};
+enum class m68k_ea { dn, an, ai, pi, pd, di, ix, aw, al, pcdi, pcix, imm, pi7, pd7 };
 
 template <m68k_ea... Ms>
-struct m68k_ea_list {};
+struct m68k_ea_list {
+};
 
 // Calls f.template operator()<M>() for every mode of the list.
 template <typename F, m68k_ea... Ms>
@@ -422,18 +430,18 @@ inline void m68k_for_each(m68k_ea_list<Ms...>, F&& f)
     (f.template operator()<Ms>(), ...);
 }
 
-using m68k_all_modes = m68k_ea_list<m68k_ea::dn, m68k_ea::an, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
-                                    m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
-                                    m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
-using m68k_data_modes = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
-                                     m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
-                                     m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
+using m68k_all_modes =
+    m68k_ea_list<m68k_ea::dn, m68k_ea::an, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
+                 m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
+using m68k_data_modes =
+    m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di, m68k_ea::ix,
+                 m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
 using m68k_memory_alterable_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
                                                  m68k_ea::ix, m68k_ea::aw, m68k_ea::al>;
 using m68k_data_alterable_modes = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
                                                m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al>;
-using m68k_control_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::di, m68k_ea::ix, m68k_ea::aw,
-                                        m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix>;
+using m68k_control_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
+                                        m68k_ea::pcdi, m68k_ea::pcix>;
 using m68k_a7_byte_modes = m68k_ea_list<m68k_ea::pi7, m68k_ea::pd7>;
 
 // The 6-bit mode/register field of a mode, at bits 5-0: which bits the mode
@@ -441,11 +449,14 @@ using m68k_a7_byte_modes = m68k_ea_list<m68k_ea::pi7, m68k_ea::pd7>;
 constexpr uint32_t m68k_ea_field_mask(m68k_ea m)
 {
     switch (m) {
-    case m68k_ea::dn: case m68k_ea::an: case m68k_ea::ai: case m68k_ea::pi:
-    case m68k_ea::pd: case m68k_ea::di: case m68k_ea::ix:
-        return 0x38;
-    default:
-        return 0x3F;
+    case m68k_ea::dn:
+    case m68k_ea::an:
+    case m68k_ea::ai:
+    case m68k_ea::pi:
+    case m68k_ea::pd:
+    case m68k_ea::di:
+    case m68k_ea::ix: return 0x38;
+    default: return 0x3F;
     }
 }
 constexpr uint32_t m68k_ea_field_match(m68k_ea m)
@@ -480,11 +491,18 @@ constexpr int32_t m68k_ea_cycles()
 {
     constexpr bool l = S == M68K_LONG;
     switch (M) {
-    case m68k_ea::dn: case m68k_ea::an: return 0;
-    case m68k_ea::ai: case m68k_ea::pi: case m68k_ea::pi7: return l ? 8 : 4;
-    case m68k_ea::pd: case m68k_ea::pd7: return l ? 10 : 6;
-    case m68k_ea::di: case m68k_ea::aw: case m68k_ea::pcdi: return l ? 12 : 8;
-    case m68k_ea::ix: case m68k_ea::pcix: return l ? 14 : 10;
+    case m68k_ea::dn:
+    case m68k_ea::an: return 0;
+    case m68k_ea::ai:
+    case m68k_ea::pi:
+    case m68k_ea::pi7: return l ? 8 : 4;
+    case m68k_ea::pd:
+    case m68k_ea::pd7: return l ? 10 : 6;
+    case m68k_ea::di:
+    case m68k_ea::aw:
+    case m68k_ea::pcdi: return l ? 12 : 8;
+    case m68k_ea::ix:
+    case m68k_ea::pcix: return l ? 14 : 10;
     case m68k_ea::al: return l ? 16 : 12;
     case m68k_ea::imm: return l ? 8 : 4;
     }
@@ -496,7 +514,8 @@ constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
 
 // The address register step of a mode at a size.
 template <m68k_ea M, int S>
-constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u : static_cast<uint32_t>(S);
+constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u
+                                                                           : static_cast<uint32_t>(S);
 
 // Forms the address of a memory mode: reads its extension words and steps
 // its register. Shift selects the register field (0 or MOVE's 9). The result
@@ -685,8 +704,8 @@ template <m68k_ea M, int S, int Shift = 0>
         a = w;
     } else {
         const uint32_t base = M == m68k_ea::pcdi || M == m68k_ea::pcix ? pc
-                              : M == m68k_ea::aw                      ? 0
-                                                                      : m68k_areg<Shift>();
+                              : M == m68k_ea::aw                       ? 0
+                                                                       : m68k_areg<Shift>();
         if (!m68k_fast_ext_16(pc, w))
             return false;
         if constexpr (M == m68k_ea::ix || M == m68k_ea::pcix)
@@ -858,9 +877,8 @@ template <int CC>
 template <int First = 0, typename F>
 inline void m68k_for_each_condition(F&& f)
 {
-    [&]<int... Is>(std::integer_sequence<int, Is...>) {
-        (f.template operator()<First + Is>(), ...);
-    }(std::make_integer_sequence<int, 16 - First>{});
+    [&]<int... Is>(std::integer_sequence<int, Is...>) { (f.template operator()<First + Is>(), ...); }
+    (std::make_integer_sequence<int, 16 - First>{});
 }
 
 // The privilege test of the privileged forms: raises vector 8 in user mode.

@@ -23,19 +23,9 @@ namespace {
 using family_fn = void (*)(m68k_opcode_sink&);
 
 constexpr family_fn families[] = {
-    m68k_ops_negcmp,
-    m68k_ops_bcd,
-    m68k_ops_movem,
-    m68k_ops_muldiv,
-    m68k_ops_bitfield,
-    m68k_ops_move,
-    m68k_ops_control,
-    m68k_ops_system,
-    m68k_ops_addsub,
-    m68k_ops_logic,
-    m68k_ops_shift,
-    m68k_ops_bit,
-    m68k_ops_m68020,
+    m68k_ops_negcmp, m68k_ops_bcd,     m68k_ops_movem,  m68k_ops_muldiv, m68k_ops_bitfield,
+    m68k_ops_move,   m68k_ops_control, m68k_ops_system, m68k_ops_addsub, m68k_ops_logic,
+    m68k_ops_shift,  m68k_ops_bit,     m68k_ops_m68020,
 };
 
 }  // namespace

@@ -113,8 +113,9 @@ inline void operate_on_destination(uint32_t s)
 }
 
 template <m68k_ea M, int S>
-constexpr int32_t immediate_cycles =
-    M == m68k_ea::dn ? (S == M68K_LONG ? 16 : 8) : (S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>();
+constexpr int32_t immediate_cycles = M == m68k_ea::dn
+                                         ? (S == M68K_LONG ? 16 : 8)
+                                         : (S == M68K_LONG ? 20 : 12) + m68k_ea_cycles<M, S>();
 
 // The immediate comes first, then the destination's extension words.
 template <arith Op, int S, m68k_ea M>
@@ -170,17 +171,29 @@ template <arith Op>
 // The list's forms read the datum from the opcode; the table then holds
 // copies with the datum Q (1-8) compiled in (see m68k_specialise_addsub).
 template <arith Op, int S, m68k_ea M>
-void op_quick() { quick_to<Op, S, M>(quick_datum()); }
+void op_quick()
+{
+    quick_to<Op, S, M>(quick_datum());
+}
 
 template <arith Op, int S, m68k_ea M, uint32_t Q>
-void op_quick_of() { quick_to<Op, S, M>(Q); }
+void op_quick_of()
+{
+    quick_to<Op, S, M>(Q);
+}
 
 // To An: all 32 bits, word form as long form, no flags.
 template <arith Op>
-void op_quick_an() { quick_to_an<Op>(quick_datum()); }
+void op_quick_an()
+{
+    quick_to_an<Op>(quick_datum());
+}
 
 template <arith Op, uint32_t Q>
-void op_quick_an_of() { quick_to_an<Op>(Q); }
+void op_quick_an_of()
+{
+    quick_to_an<Op>(Q);
+}
 
 template <arith Op, int S>
 void op_x_register()
@@ -217,13 +230,13 @@ void op_x_memory()
 // Entries
 
 using byte_sources = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
-                                  m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi,
-                                  m68k_ea::pcix, m68k_ea::imm, m68k_ea::pi7, m68k_ea::pd7>;
+                                  m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix,
+                                  m68k_ea::imm, m68k_ea::pi7, m68k_ea::pd7>;
 using byte_memory = m68k_ea_list<m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di, m68k_ea::ix,
                                  m68k_ea::aw, m68k_ea::al, m68k_ea::pi7, m68k_ea::pd7>;
-using byte_data_alterable = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd,
-                                         m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al,
-                                         m68k_ea::pi7, m68k_ea::pd7>;
+using byte_data_alterable =
+    m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di, m68k_ea::ix,
+                 m68k_ea::aw, m68k_ea::al, m68k_ea::pi7, m68k_ea::pd7>;
 
 template <int S>
 using sources_of = std::conditional_t<S == M68K_BYTE, byte_sources, m68k_all_modes>;
@@ -246,17 +259,21 @@ void add_size(m68k_opcode_sink& sink)
         m68k_add_opcode(sink, &op_to_dn<Op, S, M>, 0xF1C0 | field_mask(M), line | size | field_match(M));
     });
     m68k_for_each(memory_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_to_ea<Op, S, M>, 0xF1C0 | field_mask(M), line | 0x100 | size | field_match(M));
+        m68k_add_opcode(sink, &op_to_ea<Op, S, M>, 0xF1C0 | field_mask(M),
+                        line | 0x100 | size | field_match(M));
     });
     m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_immediate<Op, S, M>, 0xFFC0 | field_mask(M), imm | size | field_match(M));
-        m68k_add_opcode(sink, &op_quick<Op, S, M>, 0xF1C0 | field_mask(M), quick | size | field_match(M));
+        m68k_add_opcode(sink, &op_immediate<Op, S, M>, 0xFFC0 | field_mask(M),
+                        imm | size | field_match(M));
+        m68k_add_opcode(sink, &op_quick<Op, S, M>, 0xF1C0 | field_mask(M),
+                        quick | size | field_match(M));
     });
     if constexpr (S != M68K_BYTE) {
         m68k_add_opcode(sink, &op_quick_an<Op>, 0xF1F8, quick | size | 0x08);
         constexpr uint32_t adda = S == M68K_WORD ? 0x00C0 : 0x01C0;
         m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode(sink, &op_adda<Op, S, M>, 0xF1C0 | field_mask(M), line | adda | field_match(M));
+            m68k_add_opcode(sink, &op_adda<Op, S, M>, 0xF1C0 | field_mask(M),
+                            line | adda | field_match(M));
         });
     }
     m68k_add_opcode(sink, &op_x_register<Op, S>, 0xF1F8, line | 0x100 | size);
@@ -285,13 +302,15 @@ constexpr uint32_t MAX_QUICK_COPIES = 2 * (3 * 10 + 1);
 template <arith Op, int S, m68k_ea M>
 constexpr m68k_field_copies copies_of()
 {
-    return m68k_copies_by_field(&op_quick<Op, S, M>, []<uint32_t Q>() -> m68k_handler { return &op_quick_of<Op, S, M, Q>; });
+    return m68k_copies_by_field(&op_quick<Op, S, M>,
+                                []<uint32_t Q>() -> m68k_handler { return &op_quick_of<Op, S, M, Q>; });
 }
 
 template <arith Op>
 constexpr m68k_field_copies an_copies_of()
 {
-    return m68k_copies_by_field(&op_quick_an<Op>, []<uint32_t Q>() -> m68k_handler { return &op_quick_an_of<Op, Q>; });
+    return m68k_copies_by_field(&op_quick_an<Op>,
+                                []<uint32_t Q>() -> m68k_handler { return &op_quick_an_of<Op, Q>; });
 }
 
 template <arith Op, int S>

@@ -112,6 +112,7 @@ void m68k_ops_bcd(m68k_opcode_sink& sink)
     add_pair<decimal::add>(sink, 0xC000);
     add_pair<decimal::sub>(sink, 0x8000);
     m68k_for_each(nbcd_modes{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_nbcd<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x4800 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_nbcd<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x4800 | m68k_ea_field_match(M));
     });
 }

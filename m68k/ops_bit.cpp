@@ -85,7 +85,8 @@ void add_modes(m68k_opcode_sink& sink, Modes modes)
     const uint32_t mask = Static ? STATIC_MASK : DYNAMIC_MASK;
     const uint32_t match = (Static ? STATIC_FORM : DYNAMIC_FORM) | (static_cast<uint32_t>(Op) << 6);
     m68k_for_each(modes, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_bit<Op, Static, M>, mask | m68k_ea_field_mask(M), match | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_bit<Op, Static, M>, mask | m68k_ea_field_mask(M),
+                        match | m68k_ea_field_match(M));
     });
 }
 

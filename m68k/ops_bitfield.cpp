@@ -10,7 +10,10 @@ namespace {
 
 enum class bf { tst, extu, chg, exts, clr, ffo, set, ins };
 
-constexpr bool changes(bf op) { return op == bf::chg || op == bf::clr || op == bf::set || op == bf::ins; }
+constexpr bool changes(bf op)
+{
+    return op == bf::chg || op == bf::clr || op == bf::set || op == bf::ins;
+}
 
 // The extension word's fields.
 constexpr uint32_t EXT_OFFSET_IN_REGISTER = 0x0800;
@@ -66,7 +69,8 @@ constexpr int32_t register_cycles(bf op)
 {
     switch (op) {
     case bf::tst: return 6;
-    case bf::extu: case bf::exts: return 8;
+    case bf::extu:
+    case bf::exts: return 8;
     case bf::ffo: return 18;
     case bf::ins: return 10;
     default: return 12;
@@ -76,7 +80,8 @@ constexpr int32_t memory_base_cycles(bf op)
 {
     switch (op) {
     case bf::tst: return 17;
-    case bf::extu: case bf::exts: return 19;
+    case bf::extu:
+    case bf::exts: return 19;
     case bf::ffo: return 32;
     case bf::ins: return 21;
     default: return 24;
@@ -187,7 +192,8 @@ void add_instruction(m68k_opcode_sink& sink)
     constexpr uint32_t base = 0xE8C0 | (static_cast<uint32_t>(Op) << 8);
     m68k_add_opcode(sink, &op_register<Op>, 0xFFF8, base);
     const auto add = [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_memory<Op, M>, 0xFFC0 | m68k_ea_field_mask(M), base | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_memory<Op, M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        base | m68k_ea_field_match(M));
     };
     if constexpr (changes(Op))
         m68k_for_each(changing_modes{}, add);

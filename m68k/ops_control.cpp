@@ -118,7 +118,8 @@ constexpr int32_t jump_cycles()
 {
     switch (M) {
     case m68k_ea::ai: return 8;
-    case m68k_ea::ix: case m68k_ea::pcix: return 14;
+    case m68k_ea::ix:
+    case m68k_ea::pcix: return 14;
     case m68k_ea::al: return 12;
     default: return 10;
     }
@@ -287,32 +288,30 @@ void add_dbcc_scc(m68k_opcode_sink& sink)
 void add_jumps(m68k_opcode_sink& sink)
 {
     m68k_for_each(m68k_control_modes{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_jmp<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x4EC0 | m68k_ea_field_match(M));
-        m68k_add_opcode(sink, &op_jsr<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x4E80 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_jmp<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x4EC0 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_jsr<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x4E80 | m68k_ea_field_match(M));
     });
 }
 
 void add_chk(m68k_opcode_sink& sink)
 {
     m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_chk_w<M>, 0xF1C0 | m68k_ea_field_mask(M), 0x4180 | m68k_ea_field_match(M));
-        m68k_add_opcode(sink, &op_chk_l, 0xF1C0 | m68k_ea_field_mask(M), 0x4100 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_chk_w<M>, 0xF1C0 | m68k_ea_field_mask(M),
+                        0x4180 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_chk_l, 0xF1C0 | m68k_ea_field_mask(M),
+                        0x4100 | m68k_ea_field_match(M));
     });
 }
 
 constexpr m68k_opcode_entry single_entries[] = {
-    m68k_entry(&m68k_op_illegal, 0xFFFF, 0x4AFC),
-    m68k_entry(&op_nop, 0xFFFF, 0x4E71),
-    m68k_entry(&op_reset, 0xFFFF, 0x4E70),
-    m68k_entry(&op_stop, 0xFFFF, 0x4E72),
-    m68k_entry(&op_rte, 0xFFFF, 0x4E73),
-    m68k_entry(&op_rts, 0xFFFF, 0x4E75),
-    m68k_entry(&op_trapv, 0xFFFF, 0x4E76),
-    m68k_entry(&op_rtr, 0xFFFF, 0x4E77),
-    m68k_entry(&op_trap, 0xFFF0, 0x4E40),
-    m68k_entry(&op_line_a, 0xF000, 0xA000),
-    m68k_entry(&op_line_f, 0xF000, 0xF000),
-    m68k_opcode_entry{},
+    m68k_entry(&m68k_op_illegal, 0xFFFF, 0x4AFC), m68k_entry(&op_nop, 0xFFFF, 0x4E71),
+    m68k_entry(&op_reset, 0xFFFF, 0x4E70),        m68k_entry(&op_stop, 0xFFFF, 0x4E72),
+    m68k_entry(&op_rte, 0xFFFF, 0x4E73),          m68k_entry(&op_rts, 0xFFFF, 0x4E75),
+    m68k_entry(&op_trapv, 0xFFFF, 0x4E76),        m68k_entry(&op_rtr, 0xFFFF, 0x4E77),
+    m68k_entry(&op_trap, 0xFFF0, 0x4E40),         m68k_entry(&op_line_a, 0xF000, 0xA000),
+    m68k_entry(&op_line_f, 0xF000, 0xF000),       m68k_opcode_entry{},
 };
 
 }  // namespace

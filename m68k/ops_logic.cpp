@@ -20,7 +20,10 @@ constexpr uint32_t logic_apply(uint32_t a, uint32_t b)
 
 // The size field at bits 7-6 (00 .B, 01 .W, 10 .L).
 template <int S>
-constexpr uint32_t size_bits = (S == M68K_BYTE ? 0u : S == M68K_WORD ? 1u : 2u) << 6;
+constexpr uint32_t size_bits = (S == M68K_BYTE   ? 0u
+                                : S == M68K_WORD ? 1u
+                                                 : 2u)
+                               << 6;
 
 constexpr bool is_long(int s) { return s == M68K_LONG; }
 
@@ -248,7 +251,9 @@ template <int S, bool A7Forms = true, typename F, m68k_ea... Ms>
 void add_modes(m68k_opcode_sink& sink, m68k_ea_list<Ms...> modes, uint32_t base_mask, uint32_t match,
                F handler_of)
 {
-    auto add = [&]<m68k_ea M>() { add_ea(sink, handler_of.template operator()<M>(), base_mask, match, M); };
+    auto add = [&]<m68k_ea M>() {
+        add_ea(sink, handler_of.template operator()<M>(), base_mask, match, M);
+    };
     m68k_for_each(modes, add);
     if constexpr (S == M68K_BYTE && A7Forms)
         m68k_for_each(m68k_a7_byte_modes{}, add);
@@ -304,7 +309,7 @@ void add_not_tst(m68k_opcode_sink& sink)
                  []<m68k_ea M>() -> m68k_handler { return &op_tst<S, M>; });
     using later = m68k_ea_list<m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
     add_modes<S, false>(sink, later{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
-                 []<m68k_ea M>() -> m68k_handler { return &op_tst_68020<S, M>; });
+                        []<m68k_ea M>() -> m68k_handler { return &op_tst_68020<S, M>; });
     if constexpr (S != M68K_BYTE)
         add_ea(sink, &op_tst_68020<S, m68k_ea::an>, EA_MASK_BASE, 0x4A00 | size_bits<S>, m68k_ea::an);
 }

@@ -100,9 +100,10 @@ void op_moveq()
 template <int S, m68k_ea Src, m68k_ea Dst>
 void add_move(m68k_opcode_sink& sink)
 {
-    const uint32_t mask = LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
-    const uint32_t match = MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) |
-                           m68k_ea_dest_bits(m68k_ea_field_match(Dst));
+    const uint32_t mask =
+        LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
+    const uint32_t match =
+        MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) | m68k_ea_dest_bits(m68k_ea_field_match(Dst));
     m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);
 }
 

@@ -25,8 +25,10 @@ template <m68k_ea M>
 constexpr int32_t to_memory_base()
 {
     switch (M) {
-    case m68k_ea::ai: case m68k_ea::pd: return 8;
-    case m68k_ea::di: case m68k_ea::aw: return 12;
+    case m68k_ea::ai:
+    case m68k_ea::pd: return 8;
+    case m68k_ea::di:
+    case m68k_ea::aw: return 12;
     case m68k_ea::ix: return 14;
     default: return 16;  // abs.L
     }
@@ -36,9 +38,13 @@ template <m68k_ea M>
 constexpr int32_t to_registers_base()
 {
     switch (M) {
-    case m68k_ea::ai: case m68k_ea::pi: return 12;
-    case m68k_ea::di: case m68k_ea::aw: case m68k_ea::pcdi: return 16;
-    case m68k_ea::ix: case m68k_ea::pcix: return 18;
+    case m68k_ea::ai:
+    case m68k_ea::pi: return 12;
+    case m68k_ea::di:
+    case m68k_ea::aw:
+    case m68k_ea::pcdi: return 16;
+    case m68k_ea::ix:
+    case m68k_ea::pcix: return 18;
     default: return 20;  // abs.L
     }
 }
@@ -120,8 +126,8 @@ void op_movep_to_register()
 // ---------------------------------------------------------------------------
 // Entries
 
-using to_memory_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::pd, m68k_ea::di, m68k_ea::ix, m68k_ea::aw,
-                                     m68k_ea::al>;
+using to_memory_modes =
+    m68k_ea_list<m68k_ea::ai, m68k_ea::pd, m68k_ea::di, m68k_ea::ix, m68k_ea::aw, m68k_ea::al>;
 using to_registers_modes = m68k_ea_list<m68k_ea::ai, m68k_ea::pi, m68k_ea::di, m68k_ea::ix, m68k_ea::aw,
                                         m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix>;
 

@@ -53,7 +53,8 @@ inline bool divide(uint32_t dividend, uint32_t source, uint32_t& quotient, uint3
 template <sign Sg, m68k_ea M>
 void op_div()
 {
-    constexpr int32_t cycles = (Sg == sign::unsigned_ ? DIVU_CYCLES : DIVS_CYCLES) + m68k_ea_cycles<M, M68K_WORD>();
+    constexpr int32_t cycles =
+        (Sg == sign::unsigned_ ? DIVU_CYCLES : DIVS_CYCLES) + m68k_ea_cycles<M, M68K_WORD>();
     m68k_state.flag_c = 0;
     const uint32_t s = m68k_ea_read<M, M68K_WORD>();
     if ((s & 0xFFFF) == 0) {

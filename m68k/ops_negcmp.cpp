@@ -134,8 +134,8 @@ void op_cmpm()
 using byte_alterable = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
                                     m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pi7, m68k_ea::pd7>;
 using byte_sources = m68k_ea_list<m68k_ea::dn, m68k_ea::ai, m68k_ea::pi, m68k_ea::pd, m68k_ea::di,
-                                  m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi,
-                                  m68k_ea::pcix, m68k_ea::imm, m68k_ea::pi7, m68k_ea::pd7>;
+                                  m68k_ea::ix, m68k_ea::aw, m68k_ea::al, m68k_ea::pcdi, m68k_ea::pcix,
+                                  m68k_ea::imm, m68k_ea::pi7, m68k_ea::pd7>;
 
 template <int S>
 using alterable_of = std::conditional_t<S == M68K_BYTE, byte_alterable, m68k_data_alterable_modes>;
@@ -157,12 +157,14 @@ void add_size(m68k_opcode_sink& sink)
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcdi>, 0xFFFF, 0x0C3A | size);
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcix>, 0xFFFF, 0x0C3B | size);
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_cmp<S, M>, 0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_cmp<S, M>, 0xF1C0 | m68k_ea_field_mask(M),
+                        0xB000 | size | m68k_ea_field_match(M));
     });
     if constexpr (S != M68K_BYTE) {
         constexpr uint32_t cmpa = S == M68K_WORD ? 0xB0C0 : 0xB1C0;
         m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode(sink, &op_cmpa<S, M>, 0xF1C0 | m68k_ea_field_mask(M), cmpa | m68k_ea_field_match(M));
+            m68k_add_opcode(sink, &op_cmpa<S, M>, 0xF1C0 | m68k_ea_field_mask(M),
+                            cmpa | m68k_ea_field_match(M));
         });
     }
     m68k_add_opcode(sink, &op_cmpm<S, false, false>, 0xF1F8, 0xB108 | size);

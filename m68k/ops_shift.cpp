@@ -36,8 +36,9 @@ static_assert(shift_mask_word[15] == 0xFFFE && shift_mask_word[16] == 0xFFFF);
 static_assert(shift_mask_long[31] == 0xFFFFFFFE && shift_mask_long[64] == 0xFFFFFFFF);
 
 template <int S>
-constexpr const std::array<uint32_t, 65>& shift_mask =
-    S == M68K_BYTE ? shift_mask_byte : S == M68K_WORD ? shift_mask_word : shift_mask_long;
+constexpr const std::array<uint32_t, 65>& shift_mask = S == M68K_BYTE   ? shift_mask_byte
+                                                       : S == M68K_WORD ? shift_mask_word
+                                                                        : shift_mask_long;
 
 template <int S>
 constexpr uint32_t width = 8u * S;
@@ -145,7 +146,8 @@ inline uint32_t shift_rox(uint32_t src, uint32_t n)
         return src;
     }
     const uint64_t v = uint64_t{src} | (uint64_t{m68k_state.flag_x ? 1u : 0u} << w);
-    const uint64_t t = Left ? ((v << k) | (v >> (w + 1 - k))) & all : ((v >> k) | (v << (w + 1 - k))) & all;
+    const uint64_t t =
+        Left ? ((v << k) | (v >> (w + 1 - k))) & all : ((v >> k) | (v << (w + 1 - k))) & all;
     const uint32_t r = static_cast<uint32_t>(t) & m68k_size_mask<S>;
     set_xc(static_cast<uint32_t>(t >> w) & 1);
     set_nz(r, m68k_sign_bit<S>);
@@ -180,10 +182,16 @@ template <shift_kind K, bool Left, int S>
 // Count in bits 11-9: 1-7, and 0 for 8. The table holds copies with the
 // count N compiled in (see m68k_specialise_shift).
 template <shift_kind K, bool Left, int S>
-void op_shift_immediate() { shift_by<K, Left, S>((((m68k_state.ir >> 9) - 1) & 7) + 1); }
+void op_shift_immediate()
+{
+    shift_by<K, Left, S>((((m68k_state.ir >> 9) - 1) & 7) + 1);
+}
 
 template <shift_kind K, bool Left, int S, uint32_t N>
-void op_shift_immediate_of() { shift_by<K, Left, S>(N); }
+void op_shift_immediate_of()
+{
+    shift_by<K, Left, S>(N);
+}
 
 // Count in the register named by bits 11-9, modulo 64, read before the
 // destination is written.
@@ -223,14 +231,19 @@ constexpr uint32_t MEMORY_FORM = 0xE0C0;
 constexpr uint32_t MEMORY_FORM_MASK = 0xFFC0;
 
 template <int S>
-constexpr uint32_t size_bits = (S == M68K_BYTE ? 0u : S == M68K_WORD ? 1u : 2u) << 6;
+constexpr uint32_t size_bits = (S == M68K_BYTE   ? 0u
+                                : S == M68K_WORD ? 1u
+                                                 : 2u)
+                               << 6;
 
 template <shift_kind K, bool Left, int S>
 void add_register_forms(m68k_opcode_sink& sink)
 {
-    const uint32_t match = LINE_E | (Left ? LEFT_BIT : 0) | size_bits<S> | (static_cast<uint32_t>(K) << 3);
+    const uint32_t match =
+        LINE_E | (Left ? LEFT_BIT : 0) | size_bits<S> | (static_cast<uint32_t>(K) << 3);
     m68k_add_opcode(sink, &op_shift_immediate<K, Left, S>, REGISTER_FORM_MASK, match);
-    m68k_add_opcode(sink, &op_shift_register<K, Left, S>, REGISTER_FORM_MASK, match | REGISTER_COUNT_BIT);
+    m68k_add_opcode(sink, &op_shift_register<K, Left, S>, REGISTER_FORM_MASK,
+                    match | REGISTER_COUNT_BIT);
 }
 
 template <shift_kind K, bool Left>
@@ -260,9 +273,10 @@ template <shift_kind K, bool Left, int S>
 void collect_copies(m68k_field_copies* out, uint32_t& n)
 {
     if (n < IMMEDIATE_FORMS)
-        out[n++] = m68k_copies_by_field(&op_shift_immediate<K, Left, S>, []<uint32_t N>() -> m68k_handler {
-            return &op_shift_immediate_of<K, Left, S, N>;
-        });
+        out[n++] =
+            m68k_copies_by_field(&op_shift_immediate<K, Left, S>, []<uint32_t N>() -> m68k_handler {
+                return &op_shift_immediate_of<K, Left, S, N>;
+            });
 }
 
 template <shift_kind K, bool Left>

@@ -72,7 +72,9 @@ constexpr int32_t lea_cycles()
 {
     switch (M) {
     case m68k_ea::ai: return 4;
-    case m68k_ea::ix: case m68k_ea::pcix: case m68k_ea::al: return 12;
+    case m68k_ea::ix:
+    case m68k_ea::pcix:
+    case m68k_ea::al: return 12;
     default: return 8;
     }
 }
@@ -141,11 +143,14 @@ void op_unlk_a7()
 void add_sr_moves(m68k_opcode_sink& sink)
 {
     m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_move_to_ccr<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x44C0 | m68k_ea_field_match(M));
-        m68k_add_opcode(sink, &op_move_to_sr<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x46C0 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_move_to_ccr<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x44C0 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_move_to_sr<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x46C0 | m68k_ea_field_match(M));
     });
     m68k_for_each(m68k_data_alterable_modes{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_move_from_sr<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x40C0 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_move_from_sr<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x40C0 | m68k_ea_field_match(M));
     });
 }
 
@@ -160,7 +165,8 @@ void add_lea_pea(m68k_opcode_sink& sink)
         else if constexpr (M == m68k_ea::al)
             lea = &m68k_op_lea_al;
         m68k_add_opcode(sink, lea, 0xF1C0 | m68k_ea_field_mask(M), 0x41C0 | m68k_ea_field_match(M));
-        m68k_add_opcode(sink, &op_pea<M>, 0xFFC0 | m68k_ea_field_mask(M), 0x4840 | m68k_ea_field_match(M));
+        m68k_add_opcode(sink, &op_pea<M>, 0xFFC0 | m68k_ea_field_mask(M),
+                        0x4840 | m68k_ea_field_match(M));
     });
 }
 

@@ -52,7 +52,8 @@ inline bool plain_word(const md_machine* m, uint32_t a, uint16_t* word)
         p = m->work_ram + (a & WORK_RAM_MASK);
     else
         return false;
-    *word = static_cast<uint16_t>(p[1] << 8 | p[0]);  // host-order word: the console's high byte at a ^ 1
+    *word =
+        static_cast<uint16_t>(p[1] << 8 | p[0]);  // host-order word: the console's high byte at a ^ 1
     return true;
 }
 
@@ -64,7 +65,10 @@ struct io_read_range {
 };
 
 uint8_t read_vdp_data(md_machine* m, uint32_t) { return vdp_read_data_byte(&m->vdp); }
-uint8_t read_fm_status(md_machine* m, uint32_t a) { return (a & 1) ? 0 : static_cast<uint8_t>(m->fm_status); }
+uint8_t read_fm_status(md_machine* m, uint32_t a)
+{
+    return (a & 1) ? 0 : static_cast<uint8_t>(m->fm_status);
+}
 uint8_t read_z80_area(md_machine* m, uint32_t a) { return md_z80_read_byte(m, a & Z80_AREA_MASK); }
 uint8_t read_pad1(md_machine* m, uint32_t) { return md_pad_read(m, 0); }
 uint8_t read_pad2(md_machine* m, uint32_t) { return md_pad_read(m, 1); }
@@ -82,20 +86,13 @@ uint8_t read_vcounter(md_machine* m, uint32_t) { return md_read_vcounter(m); }
 uint8_t read_hcounter(md_machine* m, uint32_t) { return md_read_hcounter(m); }
 
 constexpr io_read_range io_reads[] = {
-    {0xC00000, 0xC00001, read_vdp_data},
-    {0xA04000, 0xA04003, read_fm_status},
-    {0xA00000, 0xA07FFF, read_z80_area},
-    {0xA10002, 0xA10003, read_pad1},
-    {0xA10004, 0xA10005, read_pad2},
-    {0xA10001, 0xA10001, read_version},
-    {0xA11000, 0xA11001, read_ff},
-    {0xA11100, 0xA11100, read_z80_bus},
-    {0xA11101, 0xA11101, read_zero},
-    {0xA11200, 0xA11201, read_ff},
-    {0xC00004, 0xC00004, read_status_high},
-    {0xC00005, 0xC00005, read_status_low},
-    {0xC00008, 0xC00008, read_vcounter},
-    {0xC00009, 0xC00009, read_hcounter},
+    {0xC00000, 0xC00001, read_vdp_data},    {0xA04000, 0xA04003, read_fm_status},
+    {0xA00000, 0xA07FFF, read_z80_area},    {0xA10002, 0xA10003, read_pad1},
+    {0xA10004, 0xA10005, read_pad2},        {0xA10001, 0xA10001, read_version},
+    {0xA11000, 0xA11001, read_ff},          {0xA11100, 0xA11100, read_z80_bus},
+    {0xA11101, 0xA11101, read_zero},        {0xA11200, 0xA11201, read_ff},
+    {0xC00004, 0xC00004, read_status_high}, {0xC00005, 0xC00005, read_status_low},
+    {0xC00008, 0xC00008, read_vcounter},    {0xC00009, 0xC00009, read_hcounter},
 };
 
 using io_write_fn = void (*)(md_machine*, uint32_t, uint8_t);
@@ -122,14 +119,10 @@ void write_pad1_th(md_machine* m, uint32_t, uint8_t v) { md_pad_write_th(m, 0, v
 void write_pad2_th(md_machine* m, uint32_t, uint8_t v) { md_pad_write_th(m, 1, v); }
 
 constexpr io_write_range io_writes[] = {
-    {0xC00000, 0xC00001, write_vdp_data},
-    {0xA04000, 0xA04003, write_fm},
-    {0xC00011, 0xC00011, write_psg},
-    {0xA11100, 0xA11100, write_z80_bus},
-    {0xA11200, 0xA11200, write_z80_reset},
-    {0xA00000, 0xA07FFF, write_z80_area},
-    {0xA10003, 0xA10003, write_pad1_th},
-    {0xA10005, 0xA10005, write_pad2_th},
+    {0xC00000, 0xC00001, write_vdp_data},  {0xA04000, 0xA04003, write_fm},
+    {0xC00011, 0xC00011, write_psg},       {0xA11100, 0xA11100, write_z80_bus},
+    {0xA11200, 0xA11200, write_z80_reset}, {0xA00000, 0xA07FFF, write_z80_area},
+    {0xA10003, 0xA10003, write_pad1_th},   {0xA10005, 0xA10005, write_pad2_th},
 };
 
 constexpr uint32_t PAGE_SIZE = 1u << M68K_MAP_PAGE_SHIFT;
@@ -154,8 +147,10 @@ void md_refresh_memory_map()
     md_machine* m = md_current.load(std::memory_order_relaxed);
     if (!m)
         return;
-    const uint32_t rom_bytes = m->rom ? static_cast<uint32_t>(std::max(m->rom_capacity, m->rom_length)) : 0;
-    for (uint32_t start = 0; start + PAGE_SIZE <= std::min(rom_bytes, MD_CART_SPACE_END); start += PAGE_SIZE)
+    const uint32_t rom_bytes =
+        m->rom ? static_cast<uint32_t>(std::max(m->rom_capacity, m->rom_length)) : 0;
+    for (uint32_t start = 0; start + PAGE_SIZE <= std::min(rom_bytes, MD_CART_SPACE_END);
+         start += PAGE_SIZE)
         if (!page_meets_save_ram(m, start))
             m68k_read_map[start >> M68K_MAP_PAGE_SHIFT] = m->rom + start;
     if (watching() || !m->work_ram)

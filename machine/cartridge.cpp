@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr uint8_t PAD_BYTE = 0xFF;  // fills an odd-length image to whole words
+constexpr uint8_t PAD_BYTE = 0xFF;    // fills an odd-length image to whole words
 constexpr size_t ROM_PAGE = 0x10000;  // a page of the 68000's direct memory map
 
 // The console byte at header offset `offset`, or -1 past the image.

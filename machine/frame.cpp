@@ -90,7 +90,10 @@ void z80_interrupt(md_machine* m, int32_t line)
     }
 }
 
-constexpr int32_t line_start_cycle(int32_t line) { return line * MD_CYCLES_PER_FRAME / MD_LINES_PER_FRAME; }
+constexpr int32_t line_start_cycle(int32_t line)
+{
+    return line * MD_CYCLES_PER_FRAME / MD_LINES_PER_FRAME;
+}
 
 int32_t hint_reload(const md_machine* m) { return m->vdp.regs[VDP_REG_HINT] + 1; }
 
@@ -135,9 +138,10 @@ int md_run_frame(md_machine* m, const screen_bitmap* bitmap, const frame_sound* 
         if (halted())
             continue;
         if (sound) {
-            const uint32_t q = std::min<uint32_t>(
-                static_cast<uint32_t>((static_cast<uint64_t>(line) + 1) * sound->samples / MD_LINES_PER_FRAME),
-                sound->samples);
+            const uint32_t q =
+                std::min<uint32_t>(static_cast<uint32_t>((static_cast<uint64_t>(line) + 1) *
+                                                         sound->samples / MD_LINES_PER_FRAME),
+                                   sound->samples);
             md_mix_line_sound(m, sound, static_cast<int32_t>(p), static_cast<int32_t>(q));
             p = q;
         }
@@ -161,7 +165,8 @@ void md_run_to_cycle(md_machine* m, int32_t target)
         return;
     // A Z80 run that ends early (HALT or an idle loop) owes nothing: only
     // cycles run beyond the share are carried.
-    const int64_t due = static_cast<int64_t>(slice) * MD_Z80_SHARE_NUM / MD_Z80_SHARE_DEN - m->z80_overrun;
+    const int64_t due =
+        static_cast<int64_t>(slice) * MD_Z80_SHARE_NUM / MD_Z80_SHARE_DEN - m->z80_overrun;
     const int32_t share = static_cast<int32_t>(std::clamp<int64_t>(due, 0, INT32_MAX));
     z80_cycles_done = 0;
     z80_run_cycles(share);
@@ -176,9 +181,10 @@ void md_mix_line_sound(md_machine* m, const frame_sound* sound, int32_t from, in
     const int32_t n = to - from;
     int16_t* left = sound->left + from;
     int16_t* right = sound->right + from;
-    const int16_t d = (m->dac_enable & DAC_ON)
-                          ? static_cast<int16_t>((static_cast<int32_t>(m->dac_data) - DAC_CENTRE) * (1 << DAC_SHIFT))
-                          : 0;
+    const int16_t d =
+        (m->dac_enable & DAC_ON)
+            ? static_cast<int16_t>((static_cast<int32_t>(m->dac_data) - DAC_CENTRE) * (1 << DAC_SHIFT))
+            : 0;
     std::fill(left, left + n, d);
     const bool chips = sound_enabled.load(std::memory_order_relaxed) != 0;
     if (chips)
@@ -203,7 +209,8 @@ uint8_t md_read_vcounter(const md_machine* m)
     int32_t v = m->line;
     if (m->line_length > 0) {
         const int32_t d = m->cycles_done - m->line_start;
-        const int32_t h = static_cast<int32_t>(static_cast<int64_t>(d) * H_SPAN / m->line_length) - H_OFFSET;
+        const int32_t h =
+            static_cast<int32_t>(static_cast<int64_t>(d) * H_SPAN / m->line_length) - H_OFFSET;
         if (h >= H_NEXT_LINE)
             v += 1;
     }

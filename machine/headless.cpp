@@ -154,7 +154,8 @@ bool write_outputs(const md_machine* m, const options& o, const std::vector<uint
     ok &= write_memory(o.cram, m->vdp.cram, VDP_CRAM_SIZE);
     if (!o.picture.empty()) {
         const uint32_t* top_left = surface.data() + PICTURE_MARGIN * SURFACE_WIDTH + PICTURE_MARGIN;
-        ok &= complain(fileio::write_bmp(o.picture, top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH));
+        ok &= complain(
+            fileio::write_bmp(o.picture, top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH));
     }
     return ok;
 }

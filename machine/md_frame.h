@@ -9,12 +9,12 @@
 
 constexpr int32_t MD_LINES_PER_FRAME = 262;
 constexpr int32_t MD_CYCLES_PER_FRAME = 127833;
-constexpr int32_t MD_HBLANK_NUM = 72;   // the horizontal-blank part of a line: 72/418
+constexpr int32_t MD_HBLANK_NUM = 72;  // the horizontal-blank part of a line: 72/418
 constexpr int32_t MD_HBLANK_DEN = 418;
 constexpr int32_t MD_Z80_SHARE_NUM = 51;  // the Z80 runs 51/100 of each 68000 slice
 constexpr int32_t MD_Z80_SHARE_DEN = 100;
-constexpr int32_t MD_VBLANK_LINE = 224;   // V-blank flag and Z80 interrupt
-constexpr int32_t MD_VINT_LINE = 260;     // 68000 vertical interrupt
+constexpr int32_t MD_VBLANK_LINE = 224;  // V-blank flag and Z80 interrupt
+constexpr int32_t MD_VINT_LINE = 260;    // 68000 vertical interrupt
 constexpr int32_t MD_LAST_LINE = 261;
 constexpr int32_t MD_PAD_PHASE_IDLE_LINES = 25;  // phase returns to 0 after 26 idle lines
 constexpr uint32_t MD_VINT_LEVEL = 6;

@@ -71,42 +71,42 @@ constexpr uint32_t MD_HEADER_REGION = 0x1F0;
 constexpr uint32_t MD_CART_NAME_SIZE = 64;
 
 struct md_machine {
-    uint8_t* ram_block;          // 128 KB: work RAM, then Z80 RAM
-    uint32_t save_ram_start;     // first 68000 address of the save-RAM window (even)
-    uint32_t save_ram_length;    // 0 = no save RAM
-    int32_t rom_length;          // bytes of the cartridge image (even); 0 = none
+    uint8_t* ram_block;        // 128 KB: work RAM, then Z80 RAM
+    uint32_t save_ram_start;   // first 68000 address of the save-RAM window (even)
+    uint32_t save_ram_length;  // 0 = no save RAM
+    int32_t rom_length;        // bytes of the cartridge image (even); 0 = none
     vdp_state vdp;
-    uint8_t* rom;                // the cartridge image in host order
-    uint8_t* work_ram;           // = ram_block
-    uint8_t* z80_ram;            // = ram_block + 64 KB
-    uint8_t* save_ram;           // null when there is none
+    uint8_t* rom;                           // the cartridge image in host order
+    uint8_t* work_ram;                      // = ram_block
+    uint8_t* z80_ram;                       // = ram_block + 64 KB
+    uint8_t* save_ram;                      // null when there is none
     uint16_t fm_shadow[MD_FM_SHADOW_SIZE];  // part * 256 + register; 0xFFFF = never written
-    z80_context z80;             // the Z80's state between frames
-    uint32_t z80_bank;           // 9-bit bank of the Z80's 0x8000-0xFFFF window
-    uint32_t z80_running;        // 0 while held (bus requested, and after reset)
-    int32_t hint_counter;        // lines left until the next H-int
-    int32_t z80_overrun;         // Z80 cycles run beyond the last share
-    uint32_t cmd_pending;        // 1 after the first word of a two-word command
-    uint32_t cmd_latch;          // that first word << 16
+    z80_context z80;                        // the Z80's state between frames
+    uint32_t z80_bank;                      // 9-bit bank of the Z80's 0x8000-0xFFFF window
+    uint32_t z80_running;                   // 0 while held (bus requested, and after reset)
+    int32_t hint_counter;                   // lines left until the next H-int
+    int32_t z80_overrun;                    // Z80 cycles run beyond the last share
+    uint32_t cmd_pending;                   // 1 after the first word of a two-word command
+    uint32_t cmd_latch;                     // that first word << 16
     uint32_t pad_th[MD_PAD_COUNT];
     int32_t pad_phase[MD_PAD_COUNT];        // six-button phase: TH falling edges
     int32_t pad_phase_timer[MD_PAD_COUNT];  // lines since the last TH write
-    uint32_t fm_address[2];      // latched YM2612 register of part 0 and part 1
-    uint32_t fm_status;          // bit 0 timer A, bit 1 timer B overflowed
-    int32_t fm_timer_count[2];   // timer A and B counters, microseconds
-    uint32_t dac_data;           // last write to register 0x2A
-    uint32_t dac_enable;         // last write to register 0x2B; bit 7 = DAC on
-    int32_t cycles_done;         // 68000 cycles run in this frame
-    int32_t line_start;          // first 68000 cycle of the line
-    int32_t line_length;         // 68000 cycles of the line
-    int32_t line;                // 0-261
-    int32_t z80_irq_pending;     // Z80 interrupt attempts left
-    uint32_t version_reg;        // behind the version register at 0xA10001
-    uint32_t layer_mask;         // LAYER_* bits; 0xFF = all shown
-    uint32_t pad_state[MD_PAD_COUNT];  // active-low button words
+    uint32_t fm_address[2];                 // latched YM2612 register of part 0 and part 1
+    uint32_t fm_status;                     // bit 0 timer A, bit 1 timer B overflowed
+    int32_t fm_timer_count[2];              // timer A and B counters, microseconds
+    uint32_t dac_data;                      // last write to register 0x2A
+    uint32_t dac_enable;                    // last write to register 0x2B; bit 7 = DAC on
+    int32_t cycles_done;                    // 68000 cycles run in this frame
+    int32_t line_start;                     // first 68000 cycle of the line
+    int32_t line_length;                    // 68000 cycles of the line
+    int32_t line;                           // 0-261
+    int32_t z80_irq_pending;                // Z80 interrupt attempts left
+    uint32_t version_reg;                   // behind the version register at 0xA10001
+    uint32_t layer_mask;                    // LAYER_* bits; 0xFF = all shown
+    uint32_t pad_state[MD_PAD_COUNT];       // active-low button words
     uint8_t vdp_status_high;
     uint8_t vdp_status_low;
-    uint32_t render_mode;        // 0 line renderer, 1 whole-frame renderer
+    uint32_t render_mode;  // 0 line renderer, 1 whole-frame renderer
     // Bytes allocated at rom (>= rom_length): md_load_cart zero-pads the copy
     // to whole pages of the 68000's direct memory map, whose last page then
     // reads what the bus reads past the image.

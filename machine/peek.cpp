@@ -33,8 +33,9 @@ uint8_t md_peek_byte(uint32_t address)
     const md_machine* m = md_instance;
     if (!m)
         return 0;
-    return md_peek_byte_in({m->rom, m->rom_length, m->save_ram, m->save_ram_start, m->save_ram_length, m->work_ram},
-                           address);
+    return md_peek_byte_in(
+        {m->rom, m->rom_length, m->save_ram, m->save_ram_start, m->save_ram_length, m->work_ram},
+        address);
 }
 
 uint16_t md_peek_word(uint32_t address)

@@ -52,9 +52,9 @@ void vdp_draw_sprites(vdp_state* vdp, int32_t line, uint32_t priority);
 // One plane's visible cells on one line, read once for its passes.
 constexpr int32_t PLANE_CELLS_MAX = 41;  // 40 cells and the extra one
 struct plane_cells {
-    uint8_t* out;       // pixels of the first cell
-    uint32_t fine;      // row within the cells
-    int32_t count;      // cells in the run; 0 = nothing to draw
+    uint8_t* out;   // pixels of the first cell
+    uint32_t fine;  // row within the cells
+    int32_t count;  // cells in the run; 0 = nothing to draw
     int32_t high_count;
     uint16_t name[PLANE_CELLS_MAX];
     uint8_t high[PLANE_CELLS_MAX];  // the cells of priority, in order

@@ -77,7 +77,10 @@ uint32_t load_row(const uint8_t* p)
     return (((pixels + BELOW_HIGH_BIT) & HIGH_BITS) >> 7) * 0xFF;
 }
 // 0xFF for each code that carries the priority mark.
-[[gnu::always_inline]] inline uint64_t marked(uint64_t codes) { return ((codes & HIGH_BITS) >> 7) * 0xFF; }
+[[gnu::always_inline]] inline uint64_t marked(uint64_t codes)
+{
+    return ((codes & HIGH_BITS) >> 7) * 0xFF;
+}
 
 // The palette line and the priority mark of a name, in every byte.
 [[gnu::always_inline]] inline uint64_t name_bits(uint32_t name)
@@ -107,8 +110,9 @@ tile_rows<DoubleTiles> tile_rows_for(const vdp_state* v, uint32_t fine)
 template <bool DoubleTiles>
 [[gnu::always_inline]] inline uint64_t cell_pixels(const tile_rows<DoubleTiles>& t, uint32_t name)
 {
-    uint32_t address = ((name & NAME_TILE) << (DoubleTiles ? TILE_BYTES_SHIFT_DOUBLE : TILE_BYTES_SHIFT)) +
-                       t.offset[(name & NAME_VFLIP) ? 1 : 0];
+    uint32_t address =
+        ((name & NAME_TILE) << (DoubleTiles ? TILE_BYTES_SHIFT_DOUBLE : TILE_BYTES_SHIFT)) +
+        t.offset[(name & NAME_VFLIP) ? 1 : 0];
     if constexpr (DoubleTiles)
         address &= VRAM_MASK;
     const uint32_t row = load_row(t.vram + address);
@@ -167,7 +171,10 @@ constexpr uint32_t MEMO_SLOTS = 16;
 constexpr uint32_t NO_NAME = 0xFFFFFFFF;
 constexpr uint32_t SLOT_SHIFT = std::endian::native == std::endian::little ? 8 : 0;
 
-[[gnu::always_inline]] inline uint32_t slot_of(uint32_t stored) { return (stored >> SLOT_SHIFT) & (MEMO_SLOTS - 1); }
+[[gnu::always_inline]] inline uint32_t slot_of(uint32_t stored)
+{
+    return (stored >> SLOT_SHIFT) & (MEMO_SLOTS - 1);
+}
 
 struct cell_memo {
     uint32_t name[MEMO_SLOTS];  // stored names
@@ -180,8 +187,8 @@ void clear_memo(cell_memo* m) { std::fill(m->name, m->name + MEMO_SLOTS, NO_NAME
 // The stored name's codes and opaque pixels from the memo, decoded when
 // new; `marks` set when a cell of priority has opaque pixels.
 template <bool DoubleTiles>
-[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t, uint32_t stored,
-                                              bool* marks)
+[[gnu::always_inline]] inline uint32_t recall(cell_memo* m, const tile_rows<DoubleTiles>& t,
+                                              uint32_t stored, bool* marks)
 {
     const uint32_t slot = slot_of(stored);
     if (m->name[slot] != stored) {
@@ -208,7 +215,8 @@ struct stretch {
     uint8_t* end;
 };
 
-[[gnu::always_inline]] inline int32_t split_run(const plane_run& run, const uint8_t* row, uint8_t* at, stretch* parts)
+[[gnu::always_inline]] inline int32_t split_run(const plane_run& run, const uint8_t* row, uint8_t* at,
+                                                stretch* parts)
 {
     const int32_t width = static_cast<int32_t>(run.column_mask) + 1;
     const int32_t first = std::min(run.count, width - static_cast<int32_t>(run.column));
@@ -362,7 +370,8 @@ bool compose_window(const vdp_state* v, const window_run& run, line_codes* c)
     uint8_t* at = at_x(c, run.x);
     for (int32_t i = run.from; i < run.to; ++i, at += CELL) {
         // Cell -1 reads the row's last name.
-        const uint32_t slot = recall(&memo, t, row_name(row, static_cast<uint32_t>(i) & column_mask), &marks);
+        const uint32_t slot =
+            recall(&memo, t, row_name(row, static_cast<uint32_t>(i) & column_mask), &marks);
         if (memo.keep[slot])
             lay_codes<Marks>(at, memo.codes[slot], memo.keep[slot]);
     }
@@ -386,7 +395,8 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
     line_runs runs;
     vdp_line_runs(v, line, &runs);
     bool marks = compose_plane_b<DoubleTiles>(v, runs.plane_b, c);
-    marks = (marks ? compose_plane_a<DoubleTiles, true> : compose_plane_a<DoubleTiles, false>)(v, runs.plane_a, c) ||
+    marks = (marks ? compose_plane_a<DoubleTiles, true>
+                   : compose_plane_a<DoubleTiles, false>)(v, runs.plane_a, c) ||
             marks;
     (marks ? compose_window<DoubleTiles, true> : compose_window<DoubleTiles, false>)(v, runs.window, c);
     for (uint32_t k = 0; k < sprites->count; ++k)
@@ -398,7 +408,8 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
 // converting them, the pixels held once for the whole run. The first cell
 // is known to repeat; returns the cells taken (at most `left`).
 template <uint32_t B>
-[[gnu::always_inline]] inline int32_t copy_repeats(const uint8_t* code, uint8_t* out, uint64_t previous, int32_t left)
+[[gnu::always_inline]] inline int32_t copy_repeats(const uint8_t* code, uint8_t* out, uint64_t previous,
+                                                   int32_t left)
 {
     uint8_t pattern[CELL * B];
     std::memcpy(pattern, out - CELL * B, sizeof pattern);
@@ -433,7 +444,8 @@ void convert_cells(const uint8_t* code, uint8_t* out, const uint32_t* colours, i
 
 // 32-bit pixels two at a time, from the pairs: `Cells` cells.
 template <int32_t Cells>
-[[gnu::always_inline]] inline void convert_paired(const uint8_t* code, uint8_t* out, const uint64_t* pairs)
+[[gnu::always_inline]] inline void convert_paired(const uint8_t* code, uint8_t* out,
+                                                  const uint64_t* pairs)
 {
 #pragma GCC unroll 8
     for (int32_t i = 0; i < Cells * CELL; i += 2) {
@@ -527,7 +539,8 @@ void vdp_convert_codes(const vdp_state* v, const line_codes* c, const code_colou
         constexpr uint32_t B = b.value;
         uint8_t* out = v->line_out;
         convert_drawn<B>(c->code, out - MARGIN * B, colours->single);
-        convert_picture<B>(c->code + MARGIN + side, out + side * B, colours, (PICTURE_WIDTH - 2 * side) / CELL);
+        convert_picture<B>(c->code + MARGIN + side, out + side * B, colours,
+                           (PICTURE_WIDTH - 2 * side) / CELL);
         convert_drawn<B>(c->code + MARGIN + PICTURE_WIDTH, out + PICTURE_WIDTH * B, colours->single);
         if (side) {  // black, whatever a sprite left in the codes there
             std::memset(out, 0, SIDE_32 * B);

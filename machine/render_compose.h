@@ -37,7 +37,8 @@ struct code_colours {
 void vdp_make_colour_pairs(const uint32_t* colours, uint64_t* pairs);
 
 // The layers of one displayed line composed into codes.
-void vdp_compose_line(const vdp_state* vdp, int32_t line, const line_sprites* sprites, line_codes* codes);
+void vdp_compose_line(const vdp_state* vdp, int32_t line, const line_sprites* sprites,
+                      line_codes* codes);
 // The codes as pixels into the line's output row (vdp->line_out): the
 // picture's cells, and the margins' pixels where a layer drew; the
 // 32-cell picture's sides black.

@@ -15,7 +15,8 @@ void md_set_layer_control(md_machine* m, uint32_t mask)
     // Set from the debugger's thread while the frame runs on its own.
     std::atomic_ref<uint32_t>(m->layer_mask).store(mask, std::memory_order_relaxed);
     std::atomic_ref<uint32_t>(m->render_mode)
-        .store((mask & ALL_LAYERS) == ALL_LAYERS ? RENDER_MODE_LINE : RENDER_MODE_FRAME, std::memory_order_relaxed);
+        .store((mask & ALL_LAYERS) == ALL_LAYERS ? RENDER_MODE_LINE : RENDER_MODE_FRAME,
+               std::memory_order_relaxed);
 }
 
 void md_render_line(md_machine* m, const screen_bitmap* bitmap, int32_t line)

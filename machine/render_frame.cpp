@@ -65,8 +65,8 @@ void draw_frame_cell(const frame_job& job, uint32_t name, int32_t x, int32_t y)
     }
 }
 
-constexpr frame_cell_drawer FRAME_DRAWERS[4] = {draw_frame_cell<1>, draw_frame_cell<2>, draw_frame_cell<3>,
-                                               draw_frame_cell<4>};
+constexpr frame_cell_drawer FRAME_DRAWERS[4] = {draw_frame_cell<1>, draw_frame_cell<2>,
+                                                draw_frame_cell<3>, draw_frame_cell<4>};
 
 enum class layer { plane_a, plane_b, window };
 
@@ -129,7 +129,8 @@ void frame_plane(const frame_job& job, layer which, uint32_t priority)
         for (int32_t i = -1; i < picture_cells(v); ++i, x += CELL, column = (column + 1) & column_mask) {
             if (which == layer::window && !window_cell_shown(v, r, i))
                 continue;
-            const uint32_t name = vram_word(v, p.table + (plane_row * static_cast<uint32_t>(p.width) + column) * 2);
+            const uint32_t name =
+                vram_word(v, p.table + (plane_row * static_cast<uint32_t>(p.width) + column) * 2);
             if (((name & NAME_PRIORITY) != 0) == (priority != 0))
                 job.draw(job, name, x, y);
         }
@@ -158,8 +159,8 @@ void frame_sprite(const frame_job& job, uint32_t number, uint32_t priority)
     if ((v->regs[VDP_REG_MODE4] & MODE4_INTERLACE_BITS) == MODE4_INTERLACE_BITS)
         y_word >>= 1;
     const int32_t y = static_cast<int32_t>(y_word & SPRITE_POSITION_BITS) - SPRITE_OFFSET;
-    const int32_t x =
-        static_cast<int32_t>(vram_word(v, entry + SPRITE_X_WORD) & SPRITE_POSITION_BITS) - SPRITE_OFFSET + job.side;
+    const int32_t x = static_cast<int32_t>(vram_word(v, entry + SPRITE_X_WORD) & SPRITE_POSITION_BITS) -
+                      SPRITE_OFFSET + job.side;
     const uint32_t size = vram_byte(v, entry + SPRITE_SIZE_BYTE);
     const int32_t w = static_cast<int32_t>((size >> 2) & 3) + 1;
     const int32_t h = static_cast<int32_t>(size & 3) + 1;
@@ -167,7 +168,8 @@ void frame_sprite(const frame_job& job, uint32_t number, uint32_t priority)
         for (int32_t k = 0; k < h; ++k) {
             const int32_t cx = (name & NAME_HFLIP) ? w - 1 - c : c;
             const int32_t ky = (name & NAME_VFLIP) ? h - 1 - k : k;
-            job.draw(job, sprite_cell_name(name, static_cast<uint32_t>(c * h + k)), x + CELL * cx, y + CELL * ky);
+            job.draw(job, sprite_cell_name(name, static_cast<uint32_t>(c * h + k)), x + CELL * cx,
+                     y + CELL * ky);
         }
 }
 
@@ -195,7 +197,8 @@ constexpr layer_pass LAYER_PASSES[] = {
 
 }  // namespace
 
-void vdp_draw_frame(const vdp_state* v, const screen_bitmap* bitmap, int32_t first, int32_t last, uint32_t mask)
+void vdp_draw_frame(const vdp_state* v, const screen_bitmap* bitmap, int32_t first, int32_t last,
+                    uint32_t mask)
 {
     const uint32_t bytes = vdp_bytes_per_pixel(bitmap ? bitmap->bits_per_pixel : 0);
     if (!v->ready || !vdp_bitmap_fits(bitmap, bytes))
@@ -215,8 +218,8 @@ void vdp_draw_frame(const vdp_state* v, const screen_bitmap* bitmap, int32_t fir
 
     const uint32_t backdrop = job.palette[v->regs[VDP_REG_BACKDROP] & BACKDROP_BITS];
     for (int32_t y = job.first; y < job.last; ++y)
-        fill_pixels(job.surface + static_cast<size_t>(y + MARGIN) * job.pitch + MARGIN * bytes, PICTURE_WIDTH,
-                    bytes, backdrop);
+        fill_pixels(job.surface + static_cast<size_t>(y + MARGIN) * job.pitch + MARGIN * bytes,
+                    PICTURE_WIDTH, bytes, backdrop);
     for (const layer_pass& pass : LAYER_PASSES)
         if (mask & pass.bit)
             pass.draw(job);

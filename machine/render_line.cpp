@@ -46,7 +46,8 @@ thread_local converted_palette last_palette;
 code_colours line_palette(const vdp_state* v, uint32_t bits_per_pixel, uint32_t bytes_per_pixel)
 {
     converted_palette& p = last_palette;
-    if (!p.valid || p.bits_per_pixel != bits_per_pixel || std::memcmp(p.cram, v->cram, sizeof p.cram) != 0) {
+    if (!p.valid || p.bits_per_pixel != bits_per_pixel ||
+        std::memcmp(p.cram, v->cram, sizeof p.cram) != 0) {
         std::memcpy(p.cram, v->cram, sizeof p.cram);
         vdp_convert_palette(p.cram, bits_per_pixel, p.colours);
         for (uint32_t code = 0; code < CODE_COLOURS; ++code)

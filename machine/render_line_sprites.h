@@ -32,7 +32,8 @@ void vdp_draw_line_sprites(vdp_state* vdp, const line_sprites* found, uint32_t p
 // inside the picture (x its picture x), in the sprite's column order, with
 // the name of the cell's tile; both forms of the line renderer draw through it.
 template <class Cell>
-[[gnu::always_inline]] inline void for_each_sprite_cell(const vdp_state* v, const line_sprite& s, Cell cell)
+[[gnu::always_inline]] inline void for_each_sprite_cell(const vdp_state* v, const line_sprite& s,
+                                                        Cell cell)
 {
     const uint32_t size = vram_byte(v, s.entry + SPRITE_SIZE_BYTE);
     const int32_t width = static_cast<int32_t>((size >> 2) & 3) + 1;

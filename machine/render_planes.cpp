@@ -44,7 +44,8 @@ uint32_t hscroll_entry(const vdp_state* v, int32_t line)
 {
     const uint32_t base = hscroll_base(v);
     switch (v->regs[VDP_REG_MODE3] & HSCROLL_MODE_BITS) {
-    case HSCROLL_PER_CELL: return base + (static_cast<uint32_t>(line) & CELL_ROW_MASK) * HSCROLL_ENTRY_BYTES;
+    case HSCROLL_PER_CELL:
+        return base + (static_cast<uint32_t>(line) & CELL_ROW_MASK) * HSCROLL_ENTRY_BYTES;
     case HSCROLL_PER_LINE: return base + static_cast<uint32_t>(line) * HSCROLL_ENTRY_BYTES;
     default: return base;
     }
@@ -52,8 +53,8 @@ uint32_t hscroll_entry(const vdp_state* v, int32_t line)
 
 // What the line's plane and window runs share, read from the registers once.
 struct line_setup {
-    int32_t cells;     // picture cells
-    int32_t start;     // x of the extra cell
+    int32_t cells;  // picture cells
+    int32_t start;  // x of the extra cell
     int32_t width, height;
     bool double_res;
     bool window_rows;  // the line's cell row lies in the window's rows
@@ -89,7 +90,7 @@ void plane_a_cells(const vdp_state* v, int32_t* from, int32_t* to)
 // plane A leaves out the window's cells.
 template <bool YieldsToWindow>
 [[gnu::always_inline]] inline void find_plane_run(const vdp_state* v, int32_t line, const line_setup& ls,
-                                                 const plane_source& src, plane_run* run)
+                                                  const plane_source& src, plane_run* run)
 {
     *run = plane_run{};  // count 0: nothing to draw, and no field left unset
     if (YieldsToWindow && ls.window_rows)
@@ -103,8 +104,9 @@ template <bool YieldsToWindow>
     if (ls.double_res)
         vs >>= 1;
     const uint32_t r = static_cast<uint32_t>(vs + line);
-    run->row_address = (static_cast<uint32_t>(v->regs[src.register_number]) << src.table_shift) +
-                       ((r >> 3) & static_cast<uint32_t>(ls.height - 1)) * static_cast<uint32_t>(ls.width) * 2;
+    run->row_address =
+        (static_cast<uint32_t>(v->regs[src.register_number]) << src.table_shift) +
+        ((r >> 3) & static_cast<uint32_t>(ls.height - 1)) * static_cast<uint32_t>(ls.width) * 2;
     const uint32_t hs = vram_word(v, ls.hscroll + src.hscroll_word);
     run->column_mask = static_cast<uint32_t>(ls.width - 1);
     run->column = (0xFFFFFFFFu - (hs >> 3) + static_cast<uint32_t>(from + 1)) & run->column_mask;
@@ -119,8 +121,8 @@ void find_plane_run(const vdp_state* v, int32_t line, const plane_source& src, p
     find_plane_run<YieldsToWindow>(v, line, setup_of(v, line), src, run);
 }
 
-[[gnu::always_inline]] inline void find_window_run(const vdp_state* v, int32_t line, const line_setup& ls,
-                                                   window_run* run)
+[[gnu::always_inline]] inline void find_window_run(const vdp_state* v, int32_t line,
+                                                   const line_setup& ls, window_run* run)
 {
     run->row_width = static_cast<uint32_t>(ls.cells == CELLS_40 ? 64 : 32);
     run->row_address = (static_cast<uint32_t>(v->regs[VDP_REG_WINDOW]) << WINDOW_SHIFT) +
@@ -173,13 +175,14 @@ void draw_plane_cells(const vdp_state* v, const plane_cells* p)
     } else if constexpr (Which == cells::high) {
         const cell_source src = cell_source_of(v, v->palette);
         for (int32_t j = 0; j < p->high_count; ++j)
-            draw_cell<B, false>(src, p->out + p->high[j] * CELL * static_cast<int32_t>(B), p->name[p->high[j]],
-                                p->fine);
+            draw_cell<B, false>(src, p->out + p->high[j] * CELL * static_cast<int32_t>(B),
+                                p->name[p->high[j]], p->fine);
     } else {
         const cell_source src = cell_source_of(v, v->palette);
         for (int32_t k = 0; k < p->count; ++k)
             if (!(p->name[k] & NAME_PRIORITY))
-                draw_cell<B, false>(src, p->out + k * CELL * static_cast<int32_t>(B), p->name[k], p->fine);
+                draw_cell<B, false>(src, p->out + k * CELL * static_cast<int32_t>(B), p->name[k],
+                                    p->fine);
     }
 }
 
@@ -216,12 +219,27 @@ void vdp_draw_plane_b_low(vdp_state* v, int32_t line)
 {
     read_and_draw_plane<cells::all_solid, false>(v, line, PLANE_B);
 }
-void vdp_draw_plane_b_high(vdp_state* v, int32_t line) { read_and_draw_plane<cells::high, false>(v, line, PLANE_B); }
-void vdp_draw_plane_a_low(vdp_state* v, int32_t line) { read_and_draw_plane<cells::low, true>(v, line, PLANE_A); }
-void vdp_draw_plane_a_high(vdp_state* v, int32_t line) { read_and_draw_plane<cells::high, true>(v, line, PLANE_A); }
+void vdp_draw_plane_b_high(vdp_state* v, int32_t line)
+{
+    read_and_draw_plane<cells::high, false>(v, line, PLANE_B);
+}
+void vdp_draw_plane_a_low(vdp_state* v, int32_t line)
+{
+    read_and_draw_plane<cells::low, true>(v, line, PLANE_A);
+}
+void vdp_draw_plane_a_high(vdp_state* v, int32_t line)
+{
+    read_and_draw_plane<cells::high, true>(v, line, PLANE_A);
+}
 
-void vdp_read_plane_b(const vdp_state* v, int32_t line, plane_cells* p) { read_plane<false>(v, line, PLANE_B, p); }
-void vdp_read_plane_a(const vdp_state* v, int32_t line, plane_cells* p) { read_plane<true>(v, line, PLANE_A, p); }
+void vdp_read_plane_b(const vdp_state* v, int32_t line, plane_cells* p)
+{
+    read_plane<false>(v, line, PLANE_B, p);
+}
+void vdp_read_plane_a(const vdp_state* v, int32_t line, plane_cells* p)
+{
+    read_plane<true>(v, line, PLANE_A, p);
+}
 void vdp_draw_plane_solid(vdp_state* v, const plane_cells* p) { draw_plane<cells::all_solid>(v, p); }
 void vdp_draw_plane_low(vdp_state* v, const plane_cells* p) { draw_plane<cells::low>(v, p); }
 void vdp_draw_plane_high(vdp_state* v, const plane_cells* p) { draw_plane<cells::high>(v, p); }
@@ -241,7 +259,8 @@ void vdp_window_run(const vdp_state* v, int32_t line, window_run* run)
 
 uint32_t vdp_window_name(const vdp_state* v, const window_run& run, int32_t i)
 {
-    return vram_word(v->vram, run.row_address + ((2 * static_cast<uint32_t>(i)) & (2 * run.row_width - 2)));
+    return vram_word(v->vram,
+                     run.row_address + ((2 * static_cast<uint32_t>(i)) & (2 * run.row_width - 2)));
 }
 
 void vdp_draw_window(vdp_state* v, int32_t line, uint32_t priority)

@@ -16,8 +16,8 @@ template <uint32_t B>
 void draw_sprite(vdp_state* v, const line_sprite& s)
 {
     for_each_sprite_cell(v, s, [&](int32_t cx, uint32_t name) {
-        draw_cell<B, false>(cell_source_of(v, v->palette), v->line_out + cx * static_cast<int32_t>(B), name,
-                            static_cast<uint32_t>(s.row) & 7);
+        draw_cell<B, false>(cell_source_of(v, v->palette), v->line_out + cx * static_cast<int32_t>(B),
+                            name, static_cast<uint32_t>(s.row) & 7);
     });
 }
 
@@ -60,20 +60,20 @@ constexpr uint32_t ENTRY_CHECK_SPREAD = 2;  // walked entries at most 1 in 2 of 
 struct sprite_walk {
     uint32_t table;
     bool double_res;
-    bool reusable;            // false when the table area wraps past video RAM
-    bool by_entry;            // checked by its walked entries, not the span
-    bool bucketed;            // the buckets below are filled
-    uint32_t bytes;           // length of the table area the walk read
-    uint32_t walked;          // entries walked: sprite_count
-    uint32_t listed;          // sprites in the list, last of the list first
+    bool reusable;    // false when the table area wraps past video RAM
+    bool by_entry;    // checked by its walked entries, not the span
+    bool bucketed;    // the buckets below are filled
+    uint32_t bytes;   // length of the table area the walk read
+    uint32_t walked;  // entries walked: sprite_count
+    uint32_t listed;  // sprites in the list, last of the list first
     uint8_t snapshot[SPRITE_LIST_MAX * SPRITE_ENTRY_SIZE];
     uint32_t walked_at[SPRITE_LIST_MAX];     // each walked entry's address in video RAM, in walk order
     uint64_t walked_bytes[SPRITE_LIST_MAX];  // and its 8 bytes as they were
     uint8_t order[VDP_SPRITE_ORDER_SIZE];
-    int32_t top[SPRITE_LIST_MAX];   // first line, less the offset
-    uint32_t rows[SPRITE_LIST_MAX]; // lines it covers
+    int32_t top[SPRITE_LIST_MAX];    // first line, less the offset
+    uint32_t rows[SPRITE_LIST_MAX];  // lines it covers
     line_sprite sprite[SPRITE_LIST_MAX];
-    uint32_t scanned;         // sprites the lines served so far looked at
+    uint32_t scanned;  // sprites the lines served so far looked at
     // Per picture line, the sprites that cross it in drawing order: those
     // of line l are bucket[first[l]] up to bucket[first[l + 1]]. Filled
     // once the lines that scanned the whole list have looked at
@@ -160,7 +160,8 @@ void walk_list(const vdp_state* v, uint32_t table, bool double_res, sprite_walk*
         w->walked_bytes[w->listed] = entry_bytes(v, entry & VRAM_MASK);
         w->top[w->listed] = static_cast<int32_t>(y & SPRITE_POSITION_BITS) - SPRITE_OFFSET;
         w->rows[w->listed] = CELL * height;
-        w->sprite[w->listed++] = {entry, vram_word(v, entry + SPRITE_NAME_WORD), 0, static_cast<int32_t>(height)};
+        w->sprite[w->listed++] = {entry, vram_word(v, entry + SPRITE_NAME_WORD), 0,
+                                  static_cast<int32_t>(height)};
         link = head & 0xFF;
         n += 1;
         w->order[n] = static_cast<uint8_t>(link);

@@ -71,7 +71,8 @@ void put_word(vdp_state* v, uint16_t word)
 
 uint32_t dma_length(const vdp_state* v)
 {
-    return static_cast<uint32_t>(v->regs[VDP_REG_DMA_LENGTH_HIGH]) << 8 | v->regs[VDP_REG_DMA_LENGTH_LOW];
+    return static_cast<uint32_t>(v->regs[VDP_REG_DMA_LENGTH_HIGH]) << 8 |
+           v->regs[VDP_REG_DMA_LENGTH_LOW];
 }
 
 uint32_t dma_source(const vdp_state* v)

@@ -36,16 +36,16 @@ constexpr uint32_t VDP_REG_DMA_SOURCE_MID = 22;
 constexpr uint32_t VDP_REG_DMA_SOURCE_HIGH = 23;
 
 struct vdp_state {
-    uint8_t* vram;               // 64 KB, console order
-    uint8_t* cram;               // 64 big-endian colour words
-    uint8_t* vsram;              // 40 big-endian scroll words used of 64
+    uint8_t* vram;   // 64 KB, console order
+    uint8_t* cram;   // 64 big-endian colour words
+    uint8_t* vsram;  // 40 big-endian scroll words used of 64
     uint8_t regs[VDP_REGISTER_COUNT];
-    uint32_t access_code;        // target of data-port accesses
-    uint32_t access_address;     // advanced by register 15 after every access
-    uint32_t dma_fill_armed;     // 1 after a command with the DMA bit
-    uint8_t* mem_block;          // vram, cram and vsram in one allocation
-    uint32_t ready;              // 1 once the memories and the palette exist
-    md_machine* machine;         // the owner; DMA reads go through its bus
+    uint32_t access_code;     // target of data-port accesses
+    uint32_t access_address;  // advanced by register 15 after every access
+    uint32_t dma_fill_armed;  // 1 after a command with the DMA bit
+    uint8_t* mem_block;       // vram, cram and vsram in one allocation
+    uint32_t ready;           // 1 once the memories and the palette exist
+    md_machine* machine;      // the owner; DMA reads go through its bus
     // Work fields of the renderers.
     uint8_t sprite_order[VDP_SPRITE_ORDER_SIZE];
     uint8_t* sat;
@@ -53,7 +53,7 @@ struct vdp_state {
     uint32_t bytes_per_pixel;
     uint32_t bits_per_pixel;
     uint8_t* line_out;
-    uint32_t* palette;           // 64 converted colours
+    uint32_t* palette;  // 64 converted colours
 };
 
 // Clears the object and allocates its memories; ready = 1 when both exist.

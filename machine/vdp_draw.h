@@ -72,7 +72,10 @@ constexpr uint32_t VRAM_MASK = VDP_VRAM_SIZE - 1;
 constexpr int32_t PLANE_CELLS[4] = {32, 64, 64, 128};
 
 inline int32_t plane_width(const vdp_state* v) { return PLANE_CELLS[v->regs[VDP_REG_PLANE_SIZE] & 3]; }
-inline int32_t plane_height(const vdp_state* v) { return PLANE_CELLS[(v->regs[VDP_REG_PLANE_SIZE] >> 4) & 3]; }
+inline int32_t plane_height(const vdp_state* v)
+{
+    return PLANE_CELLS[(v->regs[VDP_REG_PLANE_SIZE] >> 4) & 3];
+}
 inline bool wide_mode(const vdp_state* v) { return v->regs[VDP_REG_MODE4] & MODE4_40_CELLS; }
 inline int32_t picture_cells(const vdp_state* v) { return wide_mode(v) ? CELLS_40 : CELLS_32; }
 
@@ -127,7 +130,8 @@ inline uint32_t vdp_bytes_per_pixel(uint32_t bits_per_pixel)
 inline bool vdp_bitmap_fits(const screen_bitmap* b, uint32_t bytes_per_pixel)
 {
     return b && b->pixels && bytes_per_pixel && b->width >= uint32_t(SURFACE_WIDTH) &&
-           b->height >= uint32_t(SURFACE_HEIGHT) && b->pitch >= uint32_t(SURFACE_WIDTH) * bytes_per_pixel;
+           b->height >= uint32_t(SURFACE_HEIGHT) &&
+           b->pitch >= uint32_t(SURFACE_WIDTH) * bytes_per_pixel;
 }
 // The 64 colour-RAM entries as pixels of the bitmap's depth: 15 (5-5-5),
 // 16 (5-6-5), 24 and 32 (0x00RRGGBB); any other depth keeps the index.

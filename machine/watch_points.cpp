@@ -48,15 +48,17 @@ void scan(uint32_t address, Match match, int32_t code)
 
 void md_watch_read(uint32_t address)
 {
-    scan(address, [](const watch_point_record& r) { return (r.op_mode & WATCH_READ) != 0; },
-         DEBUG_CODE_WATCH_READ);
+    scan(
+        address, [](const watch_point_record& r) { return (r.op_mode & WATCH_READ) != 0; },
+        DEBUG_CODE_WATCH_READ);
 }
 
 void md_watch_write(uint32_t address, uint8_t old_value, uint8_t new_value)
 {
-    scan(address,
-         [&](const watch_point_record& r) {
-             return (r.op_mode & WATCH_WRITE) && write_condition_holds(r.op_mode, old_value, new_value);
-         },
-         DEBUG_CODE_WATCH_WRITE);
+    scan(
+        address,
+        [&](const watch_point_record& r) {
+            return (r.op_mode & WATCH_WRITE) && write_condition_holds(r.op_mode, old_value, new_value);
+        },
+        DEBUG_CODE_WATCH_WRITE);
 }

@@ -37,7 +37,10 @@ constexpr int32_t TIMER_A_UNIT = 18;
 constexpr int32_t TIMER_B_RANGE = 256;
 constexpr int32_t TIMER_B_UNIT = 288;
 
-uint32_t window_address(const md_machine* m, uint32_t a) { return (m->z80_bank << BANK_SHIFT) + (a & WINDOW_MASK); }
+uint32_t window_address(const md_machine* m, uint32_t a)
+{
+    return (m->z80_bank << BANK_SHIFT) + (a & WINDOW_MASK);
+}
 
 // The bank window on plain memory (cartridge ROM, work RAM while nothing
 // watches it) is read through the 68000's direct map, which holds only
@@ -89,7 +92,10 @@ const z80_port_handler port_write_list[] = {
     {Z80_PORT_LIST_END, 0, nullptr, 0},
 };
 
-int32_t shadow_signed(const md_machine* m, uint32_t reg) { return static_cast<int16_t>(m->fm_shadow[reg]); }
+int32_t shadow_signed(const md_machine* m, uint32_t reg)
+{
+    return static_cast<int16_t>(m->fm_shadow[reg]);
+}
 
 int32_t at_least_one(int32_t period) { return period > 0 ? period : 1; }
 
@@ -120,7 +126,9 @@ bool keep_register(md_machine* m, uint32_t reg, uint8_t v)
         if (v & FM_RESET_B)
             m->fm_status &= ~2u;
         return true;
-    case FM_TIMER_A_HIGH: case FM_TIMER_A_LOW: case FM_TIMER_B: return true;
+    case FM_TIMER_A_HIGH:
+    case FM_TIMER_A_LOW:
+    case FM_TIMER_B: return true;
     default: return false;
     }
 }

@@ -13,16 +13,12 @@ namespace {
 constexpr std::size_t WORD_ALIGN = 4;
 constexpr std::size_t OUTPUT_UNIT = 0x100000;  // ROM images are whole megabytes
 
-constexpr const char* BANNER =
-    "Baxtrel 1.0, the ROM image builder of the Brannik Studio kit\n"
-    "Makes a console ROM image (.bin) from an S-record (.abs) or raw image\n";
+constexpr const char* BANNER = "Baxtrel 1.0, the ROM image builder of the Brannik Studio kit\n"
+                               "Makes a console ROM image (.bin) from an S-record (.abs) or raw image\n";
 constexpr const char* USAGE = "Usage:Baxtrel filename.abs\n";
 constexpr const char* READ_ERROR = "File not found or create error!!!";
 
-std::size_t round_up(std::size_t size, std::size_t unit)
-{
-    return (size + unit - 1) & ~(unit - 1);
-}
+std::size_t round_up(std::size_t size, std::size_t unit) { return (size + unit - 1) & ~(unit - 1); }
 
 struct run_plan {
     std::string input;
@@ -64,8 +60,9 @@ int run_baxtrel(int argc, const char* const* argv, const std::tm& now, std::ostr
     }
     run_plan plan = plan_run(argv[1]);
     // Only a .bin input is replaced by its output, and only after its backup.
-    const fileio::result paths = plan.backup.empty() ? fileio::check_outputs({plan.input}, {plan.output})
-                                                     : fileio::check_outputs({plan.input}, {plan.backup});
+    const fileio::result paths = plan.backup.empty()
+                                     ? fileio::check_outputs({plan.input}, {plan.output})
+                                     : fileio::check_outputs({plan.input}, {plan.backup});
     if (!paths) {
         err << "Baxtrel: " << paths.message << "\n";
         return 1;
@@ -83,7 +80,8 @@ int run_baxtrel(int argc, const char* const* argv, const std::tm& now, std::ostr
     std::string error;
     if (!plan.backup.empty() && !backup_file(plan.input, plan.backup, error))
         return fail(err, plan.backup, "cannot make the backup (" + error + "), input left as it was");
-    if (!write_rom_image(plan.output, image.block, padded_size, round_up(image.size, OUTPUT_UNIT), error)) {
+    if (!write_rom_image(plan.output, image.block, padded_size, round_up(image.size, OUTPUT_UNIT),
+                         error)) {
         err << "Baxtrel: " << error << "\n";
         return 1;
     }

@@ -6,10 +6,10 @@
 
 namespace {
 
-constexpr std::size_t ENTRY_VECTOR = 0x004;     // the 68000's initial program counter
+constexpr std::size_t ENTRY_VECTOR = 0x004;  // the 68000's initial program counter
 constexpr std::size_t CONSOLE_NAME = 0x100;
 constexpr std::size_t COPYRIGHT = 0x110;
-constexpr std::size_t DOMESTIC_NAME = 0x120;    // holds the entry address until filled
+constexpr std::size_t DOMESTIC_NAME = 0x120;  // holds the entry address until filled
 constexpr std::size_t OVERSEAS_NAME = 0x150;
 constexpr std::size_t SERIAL_NUMBER = 0x180;
 constexpr std::size_t DEVICE_SUPPORT = 0x190;
@@ -41,15 +41,9 @@ const char* month_name(long long month)
 }
 
 // Years and months in 64 bits: a struct tm from a caller may hold any int.
-long long year_of(const std::tm& date)
-{
-    return static_cast<long long>(date.tm_year) + 1900;
-}
+long long year_of(const std::tm& date) { return static_cast<long long>(date.tm_year) + 1900; }
 
-long long month_of(const std::tm& date)
-{
-    return static_cast<long long>(date.tm_mon) + 1;
-}
+long long month_of(const std::tm& date) { return static_cast<long long>(date.tm_mon) + 1; }
 
 // Large enough for any year, so the text is never cut.
 struct date_text {
@@ -59,8 +53,7 @@ struct date_text {
 date_text copyright_text(const std::tm& date)
 {
     date_text t{};
-    std::snprintf(t.text, sizeof t.text, "@Pelvar %04lld.%s", year_of(date),
-                  month_name(month_of(date)));
+    std::snprintf(t.text, sizeof t.text, "@Pelvar %04lld.%s", year_of(date), month_name(month_of(date)));
     return t;
 }
 

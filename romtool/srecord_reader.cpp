@@ -30,7 +30,7 @@ constexpr std::size_t CHECKSUM_BYTES = 1;
 
 struct data_record {
     std::uint64_t address = 0;
-    std::size_t data_pos = 0;    // position of the first data digit in the line
+    std::size_t data_pos = 0;  // position of the first data digit in the line
     std::size_t data_bytes = 0;
 };
 
@@ -54,10 +54,7 @@ bool read_line(std::istream& in, std::string& line)
     return any;
 }
 
-bool is_arming_line(std::string_view line)
-{
-    return line.size() == 2 && line[0] == '$';
-}
+bool is_arming_line(std::string_view line) { return line.size() == 2 && line[0] == '$'; }
 
 int hex_digit(char c)
 {
@@ -140,8 +137,8 @@ std::size_t find_arming_line(std::istream& in)
     return 0;
 }
 
-void read_records(std::istream& in, std::size_t arming_line, const std::string& path,
-                  rom_image& image, std::ostream& warnings)
+void read_records(std::istream& in, std::size_t arming_line, const std::string& path, rom_image& image,
+                  std::ostream& warnings)
 {
     std::string line;
     data_record record;
@@ -152,8 +149,7 @@ void read_records(std::istream& in, std::size_t arming_line, const std::string& 
         if (status == record_status::data)
             place_record(line, record, image);
         else if (status == record_status::damaged)
-            warnings << "Baxtrel: " << path << " line " << number
-                     << ": damaged S-record skipped\n";
+            warnings << "Baxtrel: " << path << " line " << number << ": damaged S-record skipped\n";
     }
 }
 

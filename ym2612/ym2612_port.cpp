@@ -24,8 +24,10 @@ struct chip_store {
     int count = 0;
 };
 ym2612_chip<ym2612_core_build> core_chip;
-template <fm_build B> chip_store<B> store;
-template <> chip_store<ym2612_core_build> store<ym2612_core_build>{&core_chip, 1};
+template <fm_build B>
+chip_store<B> store;
+template <>
+chip_store<ym2612_core_build> store<ym2612_core_build>{&core_chip, 1};
 
 uint8_t rate_row(unsigned rate) { return rate ? uint8_t(2 * rate) : fm_zero_row; }
 
@@ -122,7 +124,7 @@ void write_channel_reg(ym2612_chip<B>& chip, ym2612_channel& ch, unsigned r, uin
         ch.pan = v >> 6;
         fm_route_algorithm(ch);
         break;
-    default: break;   // 0xA8-0xAF, 0xB8-0xBF
+    default: break;  // 0xA8-0xAF, 0xB8-0xBF
     }
 }
 
@@ -148,7 +150,7 @@ void reset_registers(ym2612_chip<B>& chip)
     }
 }
 
-} // namespace
+}  // namespace
 
 template <fm_build B>
 ym2612_chip<B>* ym2612_chip_at(int index)
@@ -157,8 +159,8 @@ ym2612_chip<B>* ym2612_chip_at(int index)
     return index >= 0 && index < s.count ? &s.chips[index] : nullptr;
 }
 
-template <fm_build B> requires B::chip_array
-int ym2612_create(int count, uint32_t clock, uint32_t rate)
+template <fm_build B>
+requires B::chip_array int ym2612_create(int count, uint32_t clock, uint32_t rate)
 {
     chip_store<B>& s = store<B>;
     if (s.chips || count < 1 || count > 256)
@@ -177,8 +179,8 @@ int ym2612_create(int count, uint32_t clock, uint32_t rate)
     return 0;
 }
 
-template <fm_build B> requires B::chip_array
-void ym2612_destroy()
+template <fm_build B>
+requires B::chip_array void ym2612_destroy()
 {
     chip_store<B>& s = store<B>;
     delete[] s.chips;
@@ -186,8 +188,8 @@ void ym2612_destroy()
     s.count = 0;
 }
 
-template <fm_build B> requires (!B::chip_array)
-void ym2612_init(uint32_t clock, uint32_t rate)
+template <fm_build B>
+requires(!B::chip_array) void ym2612_init(uint32_t clock, uint32_t rate)
 {
     core_chip = ym2612_chip<B>{};
     ym2612_build_tables<B>();
@@ -279,7 +281,9 @@ template void ym2612_port_write<ym2612_converter_build>(unsigned, uint8_t);
 template void ym2612_port_write<ym2612_core_build>(unsigned, uint8_t);
 template ym2612_chip<ym2612_converter_build>* ym2612_chip_at<ym2612_converter_build>(int);
 template ym2612_chip<ym2612_core_build>* ym2612_chip_at<ym2612_core_build>(int);
-template void fm_write_mode_reg<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&, unsigned, uint8_t);
+template void fm_write_mode_reg<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&, unsigned,
+                                                        uint8_t);
 template void fm_write_mode_reg<ym2612_core_build>(ym2612_chip<ym2612_core_build>&, unsigned, uint8_t);
-template void fm_write_voice_reg<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&, unsigned, uint8_t);
+template void fm_write_voice_reg<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&, unsigned,
+                                                         uint8_t);
 template void fm_write_voice_reg<ym2612_core_build>(ym2612_chip<ym2612_core_build>&, unsigned, uint8_t);

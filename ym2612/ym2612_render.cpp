@@ -24,7 +24,8 @@ constexpr uint8_t algorithm_routes[8][4] = {
 };
 
 template <fm_build B>
-void fm_update_operator_pitch(const ym2612_chip<B>& chip, ym2612_operator& op, uint32_t fcode, uint8_t keycode)
+void fm_update_operator_pitch(const ym2612_chip<B>& chip, ym2612_operator& op, uint32_t fcode,
+                              uint8_t keycode)
 {
     op.incr = (uint32_t(chip.detune[op.detune_row][keycode]) + fcode) * op.mul;
     uint8_t k = uint8_t(keycode >> op.ks_shift);
@@ -63,10 +64,8 @@ template <fm_build B>
         op.env_end = B::sustain_end;
         op.env_step = op.d2r_step;
         break;
-    case fm_env_release:
-        op.state = fm_env_off;
-        [[fallthrough]];
-    case fm_env_sustain:   // silent from here on, still in sustain
+    case fm_env_release: op.state = fm_env_off; [[fallthrough]];
+    case fm_env_sustain:  // silent from here on, still in sustain
         op.env_counter = B::sustain_end;
         op.env_end = B::off_end;
         op.env_step = 0;
@@ -147,7 +146,8 @@ struct operator_run {
 };
 
 template <fm_build B>
-inline int32_t operator1_out(const fm_shared_tables<B>& t, ym2612_channel& ch, uint32_t op_phase, int32_t env)
+inline int32_t operator1_out(const fm_shared_tables<B>& t, ym2612_channel& ch, uint32_t op_phase,
+                             int32_t env)
 {
     if (!ch.fb_shift)
         return operator_out(t, op_phase, env);
@@ -163,7 +163,8 @@ inline int32_t operator1_out(const fm_shared_tables<B>& t, ym2612_channel& ch, u
 // frame's operators run in the order 1, 2, 3, 4; an inaudible operator adds
 // nothing.
 template <fm_build B, int Alg>
-void render_channel_block(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* __restrict dest, int n)
+void render_channel_block(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t* __restrict dest,
+                          int n)
 {
     constexpr const uint8_t* to = algorithm_routes[Alg];
     operator_run<B> op1(ch.ops[0]), op2(ch.ops[2]), op3(ch.ops[1]), op4(ch.ops[3]);
@@ -244,7 +245,7 @@ void update_all_pitches(ym2612_chip<B>& chip)
         fm_update_channel_pitch(chip, ch);
 }
 
-} // namespace
+}  // namespace
 
 template <fm_build B>
 void fm_operator_key_on(ym2612_channel& ch, int slot)
@@ -307,8 +308,8 @@ void fm_render_channel(const fm_shared_tables<B>& t, ym2612_channel& ch, int32_t
     channel_block_by_algorithm<B>[ch.algorithm & 7](t, ch, dest, n);
 }
 
-template <fm_build B> requires B::chip_array
-void ym2612_render(int index, int16_t* buffer, int length)
+template <fm_build B>
+requires B::chip_array void ym2612_render(int index, int16_t* buffer, int length)
 {
     const int frames = length / 2;
     ym2612_chip<B>* chip = ym2612_chip_at<B>(index);
@@ -334,8 +335,8 @@ void ym2612_render(int index, int16_t* buffer, int length)
     }
 }
 
-template <fm_build B> requires (!B::chip_array)
-void ym2612_render(int16_t* const buffers[2], int count)
+template <fm_build B>
+requires(!B::chip_array) void ym2612_render(int16_t* const buffers[2], int count)
 {
     ym2612_chip<B>* chip = ym2612_chip_at<B>(0);
     update_all_pitches(*chip);
@@ -363,11 +364,13 @@ template void fm_operator_key_off<ym2612_converter_build>(ym2612_channel&, int);
 template void fm_operator_key_off<ym2612_core_build>(ym2612_channel&, int);
 template int32_t fm_step_envelope<ym2612_converter_build>(ym2612_operator&);
 template int32_t fm_step_envelope<ym2612_core_build>(ym2612_operator&);
-template void fm_update_channel_pitch<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&, ym2612_channel&);
-template void fm_update_channel_pitch<ym2612_core_build>(ym2612_chip<ym2612_core_build>&, ym2612_channel&);
+template void fm_update_channel_pitch<ym2612_converter_build>(ym2612_chip<ym2612_converter_build>&,
+                                                              ym2612_channel&);
+template void fm_update_channel_pitch<ym2612_core_build>(ym2612_chip<ym2612_core_build>&,
+                                                         ym2612_channel&);
 template void fm_render_channel<ym2612_converter_build>(const fm_shared_tables<ym2612_converter_build>&,
-                                                              ym2612_channel&, int32_t*, int);
+                                                        ym2612_channel&, int32_t*, int);
 template void fm_render_channel<ym2612_core_build>(const fm_shared_tables<ym2612_core_build>&,
-                                                         ym2612_channel&, int32_t*, int);
+                                                   ym2612_channel&, int32_t*, int);
 template void ym2612_render<ym2612_converter_build>(int, int16_t*, int);
 template void ym2612_render<ym2612_core_build>(int16_t* const[2], int);

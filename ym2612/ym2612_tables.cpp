@@ -45,11 +45,14 @@ constexpr double decay_divisor = 5514396.0;
 constexpr uint32_t detune_source[4][32] = {
     {0},
     {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 8, 8},
-    {1, 1, 1, 1, 2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
-    {2, 2, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
+    {1, 1, 1, 1, 2, 2, 2, 2,  2,  3,  3,  3,  4,  4,  4,  5,
+     5, 6, 6, 7, 8, 8, 9, 10, 11, 12, 13, 14, 16, 16, 16, 16},
+    {2, 2, 2, 2,  2,  3,  3,  3,  4,  4,  4,  5,  5,  6,  6,  7,
+     8, 8, 9, 10, 11, 12, 13, 14, 16, 17, 19, 20, 22, 22, 22, 22},
 };
 
-template <fm_build B> fm_shared_tables<B> shared_tables;
+template <fm_build B>
+fm_shared_tables<B> shared_tables;
 
 // Converts a non-negative real to 32 bits, saturating: odd clocks and rates
 // must never turn a table entry into an out-of-range conversion.
@@ -59,7 +62,10 @@ uint32_t to_u32(double v)
     return v <= 0 ? 0u : v >= max ? std::numeric_limits<uint32_t>::max() : uint32_t(v);
 }
 
-uint32_t saturate_u32(uint64_t v) { return uint32_t(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max())); }
+uint32_t saturate_u32(uint64_t v)
+{
+    return uint32_t(std::min<uint64_t>(v, std::numeric_limits<uint32_t>::max()));
+}
 
 template <fm_build B>
 void build_tl_table(fm_shared_tables<B>& t)
@@ -100,13 +106,14 @@ void build_detune(ym2612_chip<B>& chip)
 {
     for (int d = 0; d < 4; ++d)
         for (int k = 0; k < 32; ++k) {
-            auto v = int32_t(std::min(detune_source[d][k] * (chip.freq_base / 4096.0) * 8, 2147483647.0));
+            auto v =
+                int32_t(std::min(detune_source[d][k] * (chip.freq_base / 4096.0) * 8, 2147483647.0));
             chip.detune[d][k] = v;
             chip.detune[d + 4][k] = -v;
         }
 }
 
-} // namespace
+}  // namespace
 
 template <fm_build B>
 void ym2612_build_tables()

@@ -86,10 +86,12 @@ inline constexpr std::uint8_t Z80_OPEN_BUS = 0xFF;
 
 inline std::uint8_t z80_hi(std::uint16_t pair) { return static_cast<std::uint8_t>(pair >> 8); }
 inline std::uint8_t z80_lo(std::uint16_t pair) { return static_cast<std::uint8_t>(pair); }
-inline void z80_set_hi(std::uint16_t& pair, std::uint8_t v) {
+inline void z80_set_hi(std::uint16_t& pair, std::uint8_t v)
+{
     pair = static_cast<std::uint16_t>((pair & 0x00FF) | (v << 8));
 }
-inline void z80_set_lo(std::uint16_t& pair, std::uint8_t v) {
+inline void z80_set_lo(std::uint16_t& pair, std::uint8_t v)
+{
     pair = static_cast<std::uint16_t>((pair & 0xFF00) | v);
 }
 
@@ -97,7 +99,8 @@ inline std::uint8_t z80_a() { return z80_hi(z80_live.af); }
 inline std::uint8_t z80_f() { return z80_lo(z80_live.af); }
 inline void z80_set_a(std::uint8_t v) { z80_set_hi(z80_live.af, v); }
 inline void z80_set_f(std::uint8_t v) { z80_set_lo(z80_live.af, v); }
-inline void z80_set_af(std::uint8_t a, std::uint8_t f) {
+inline void z80_set_af(std::uint8_t a, std::uint8_t f)
+{
     z80_live.af = static_cast<std::uint16_t>(a << 8 | f);
 }
 inline std::uint8_t z80_carry() { return z80_live.af & Z80_FLAG_C; }
@@ -105,35 +108,42 @@ inline std::uint8_t z80_carry() { return z80_live.af & Z80_FLAG_C; }
 // ---- fetch from the window -------------------------------------------------
 
 // PC is read once and written once, like the word fetch below.
-inline std::uint8_t z80_fetch_byte() {
+inline std::uint8_t z80_fetch_byte()
+{
     const std::uint16_t pc = z80_live.pc;
     z80_live.pc = static_cast<std::uint16_t>(pc + 1);
     return z80_live.window[pc];
 }
 // PC is read and written once: the two bytes come straight from the window.
-inline std::uint16_t z80_fetch_word() {
+inline std::uint16_t z80_fetch_word()
+{
     const std::uint16_t pc = z80_live.pc;
     const std::uint8_t* w = z80_live.window;
     z80_live.pc = static_cast<std::uint16_t>(pc + 2);
     return static_cast<std::uint16_t>(w[pc] | w[static_cast<std::uint16_t>(pc + 1)] << 8);
 }
 // An opcode fetch also counts the refresh register.
-inline std::uint8_t z80_fetch_opcode() {
+inline std::uint8_t z80_fetch_opcode()
+{
     z80_live.r = static_cast<std::uint8_t>(z80_live.r + 1);
     return z80_fetch_byte();
 }
 
 // ---- data accesses through the lists ---------------------------------------
 
-inline std::uint8_t z80_read_byte(std::uint16_t address) {
-    if (address < z80_live.read_floor) return z80_live.window[address];
+inline std::uint8_t z80_read_byte(std::uint16_t address)
+{
+    if (address < z80_live.read_floor)
+        return z80_live.window[address];
     for (const z80_mem_handler* h = z80_live.read_list; h->low != Z80_MEM_LIST_END; ++h) {
-        if (address >= h->low && address <= h->high) return h->handler.read(address, h);
+        if (address >= h->low && address <= h->high)
+            return h->handler.read(address, h);
     }
     return z80_live.window[address];
 }
 
-inline void z80_write_byte(std::uint16_t address, std::uint8_t value) {
+inline void z80_write_byte(std::uint16_t address, std::uint8_t value)
+{
     if (address < z80_live.write_floor) {
         z80_live.window[address] = value;
         return;
@@ -147,25 +157,29 @@ inline void z80_write_byte(std::uint16_t address, std::uint8_t value) {
     z80_live.window[address] = value;
 }
 
-inline std::uint16_t z80_read_word(std::uint16_t address) {
+inline std::uint16_t z80_read_word(std::uint16_t address)
+{
     std::uint8_t lo = z80_read_byte(address);
     std::uint8_t hi = z80_read_byte(static_cast<std::uint16_t>(address + 1));
     return static_cast<std::uint16_t>(lo | hi << 8);
 }
 
-inline void z80_write_word(std::uint16_t address, std::uint16_t value) {
+inline void z80_write_word(std::uint16_t address, std::uint16_t value)
+{
     z80_write_byte(address, z80_lo(value));
     z80_write_byte(static_cast<std::uint16_t>(address + 1), z80_hi(value));
 }
 
-inline void z80_push_word(std::uint16_t value) {
+inline void z80_push_word(std::uint16_t value)
+{
     z80_live.sp = static_cast<std::uint16_t>(z80_live.sp - 1);
     z80_write_byte(z80_live.sp, z80_hi(value));
     z80_live.sp = static_cast<std::uint16_t>(z80_live.sp - 1);
     z80_write_byte(z80_live.sp, z80_lo(value));
 }
 
-inline std::uint16_t z80_pop_word() {
+inline std::uint16_t z80_pop_word()
+{
     std::uint8_t lo = z80_read_byte(z80_live.sp);
     z80_live.sp = static_cast<std::uint16_t>(z80_live.sp + 1);
     std::uint8_t hi = z80_read_byte(z80_live.sp);
@@ -173,20 +187,24 @@ inline std::uint16_t z80_pop_word() {
     return static_cast<std::uint16_t>(lo | hi << 8);
 }
 
-inline std::uint8_t z80_port_in(std::uint8_t port) {
+inline std::uint8_t z80_port_in(std::uint8_t port)
+{
     for (const z80_port_handler* h = z80_live.in_list; h->low != Z80_PORT_LIST_END; ++h) {
-        if (port >= h->low && port <= h->high) return h->handler.read(port, h);
+        if (port >= h->low && port <= h->high)
+            return h->handler.read(port, h);
     }
     return Z80_OPEN_BUS;
 }
 
-inline std::uint8_t z80_port_in_flags(std::uint8_t port) {
+inline std::uint8_t z80_port_in_flags(std::uint8_t port)
+{
     std::uint8_t v = z80_port_in(port);
     z80_set_f(static_cast<std::uint8_t>((z80_f() & Z80_FLAG_C) | z80_flags.szp[v]));
     return v;
 }
 
-inline void z80_port_out(std::uint8_t port, std::uint8_t value) {
+inline void z80_port_out(std::uint8_t port, std::uint8_t value)
+{
     for (const z80_port_handler* h = z80_live.out_list; h->low != Z80_PORT_LIST_END; ++h) {
         if (port >= h->low && port <= h->high) {
             h->handler.write(port, value, h);
@@ -199,41 +217,50 @@ inline void z80_port_out(std::uint8_t port, std::uint8_t value) {
 
 inline unsigned z80_pair_index(std::uint8_t a, std::uint8_t v) { return unsigned(a) << 8 | v; }
 
-inline void z80_add8(std::uint8_t v) {
+inline void z80_add8(std::uint8_t v)
+{
     std::uint8_t a = z80_a();
     z80_set_af(static_cast<std::uint8_t>(a + v), z80_flags.add[z80_pair_index(a, v)]);
 }
-inline void z80_adc8(std::uint8_t v) {
+inline void z80_adc8(std::uint8_t v)
+{
     std::uint8_t a = z80_a(), c = z80_carry();
     z80_set_af(static_cast<std::uint8_t>(a + v + c), z80_flags.adc[z80_pair_index(a, v) * 2 + c]);
 }
-inline void z80_sub8(std::uint8_t v) {
+inline void z80_sub8(std::uint8_t v)
+{
     std::uint8_t a = z80_a();
     z80_set_af(static_cast<std::uint8_t>(a - v), z80_flags.sub[z80_pair_index(a, v)]);
 }
-inline void z80_sbc8(std::uint8_t v) {
+inline void z80_sbc8(std::uint8_t v)
+{
     std::uint8_t a = z80_a(), c = z80_carry();
     z80_set_af(static_cast<std::uint8_t>(a - v - c), z80_flags.sbc[z80_pair_index(a, v) * 2 + c]);
 }
 inline void z80_cp8(std::uint8_t v) { z80_set_f(z80_flags.sub[z80_pair_index(z80_a(), v)]); }
-inline void z80_and8(std::uint8_t v) {
+inline void z80_and8(std::uint8_t v)
+{
     std::uint8_t a = z80_a() & v;
     z80_set_af(a, z80_flags.szp[a] | Z80_FLAG_H);
 }
-inline void z80_or8(std::uint8_t v) {
+inline void z80_or8(std::uint8_t v)
+{
     std::uint8_t a = z80_a() | v;
     z80_set_af(a, z80_flags.szp[a]);
 }
-inline void z80_xor8(std::uint8_t v) {
+inline void z80_xor8(std::uint8_t v)
+{
     std::uint8_t a = z80_a() ^ v;
     z80_set_af(a, z80_flags.szp[a]);
 }
-inline std::uint8_t z80_inc8(std::uint8_t v) {
+inline std::uint8_t z80_inc8(std::uint8_t v)
+{
     std::uint8_t r = static_cast<std::uint8_t>(v + 1);
     z80_set_f(z80_carry() | z80_flags.inc[r]);
     return r;
 }
-inline std::uint8_t z80_dec8(std::uint8_t v) {
+inline std::uint8_t z80_dec8(std::uint8_t v)
+{
     z80_set_f(z80_carry() | z80_flags.dec[v]);
     return static_cast<std::uint8_t>(v - 1);
 }
@@ -296,8 +323,10 @@ inline constexpr std::int32_t z80_ends_run(std::int32_t cycles) { return cycles 
 // 0xDD bytes, say) would otherwise never use up a budget, so after this many
 // of them in one run the run ends, as on an idle loop.
 inline constexpr std::uint32_t Z80_FREE_FORMS_PER_RUN = 65536;
-inline std::int32_t z80_free_form() {
-    if (++z80_live.free_forms >= Z80_FREE_FORMS_PER_RUN) return z80_ends_run(0);
+inline std::int32_t z80_free_form()
+{
+    if (++z80_live.free_forms >= Z80_FREE_FORMS_PER_RUN)
+        return z80_ends_run(0);
     return 0;
 }
 
@@ -308,25 +337,36 @@ inline constexpr int Z80_R_B = 0, Z80_R_C = 1, Z80_R_D = 2, Z80_R_E = 3, Z80_R_H
                      Z80_R_MEM = 6, Z80_R_A = 7;
 
 template <int R>
-std::uint16_t& z80_pair_of() {
+std::uint16_t& z80_pair_of()
+{
     static_assert(R >= 0 && R <= 7 && R != Z80_R_MEM);
-    if constexpr (R == Z80_R_B || R == Z80_R_C) return z80_live.bc;
-    else if constexpr (R == Z80_R_D || R == Z80_R_E) return z80_live.de;
-    else if constexpr (R == Z80_R_H || R == Z80_R_L) return z80_live.hl;
-    else return z80_live.af;
+    if constexpr (R == Z80_R_B || R == Z80_R_C)
+        return z80_live.bc;
+    else if constexpr (R == Z80_R_D || R == Z80_R_E)
+        return z80_live.de;
+    else if constexpr (R == Z80_R_H || R == Z80_R_L)
+        return z80_live.hl;
+    else
+        return z80_live.af;
 }
 
 // A register named by the field (not (HL)).
 template <int R>
-std::uint8_t z80_get_r() {
-    if constexpr (R % 2 == 0 || R == Z80_R_A) return z80_hi(z80_pair_of<R>());
-    else return z80_lo(z80_pair_of<R>());
+std::uint8_t z80_get_r()
+{
+    if constexpr (R % 2 == 0 || R == Z80_R_A)
+        return z80_hi(z80_pair_of<R>());
+    else
+        return z80_lo(z80_pair_of<R>());
 }
 
 template <int R>
-void z80_set_r(std::uint8_t v) {
-    if constexpr (R % 2 == 0 || R == Z80_R_A) z80_set_hi(z80_pair_of<R>(), v);
-    else z80_set_lo(z80_pair_of<R>(), v);
+void z80_set_r(std::uint8_t v)
+{
+    if constexpr (R % 2 == 0 || R == Z80_R_A)
+        z80_set_hi(z80_pair_of<R>(), v);
+    else
+        z80_set_lo(z80_pair_of<R>(), v);
 }
 
 // The 2-bit pair field: BC, DE, HL, SP (or AF in place of SP for PUSH and
@@ -334,18 +374,25 @@ void z80_set_r(std::uint8_t v) {
 inline constexpr int Z80_P_BC = 0, Z80_P_DE = 1, Z80_P_HL = 2, Z80_P_SP = 3;
 
 template <int P, bool WITH_AF = false>
-std::uint16_t& z80_pair_reg() {
-    if constexpr (P == Z80_P_BC) return z80_live.bc;
-    else if constexpr (P == Z80_P_DE) return z80_live.de;
-    else if constexpr (P == Z80_P_HL) return z80_live.hl;
-    else if constexpr (WITH_AF) return z80_live.af;
-    else return z80_live.sp;
+std::uint16_t& z80_pair_reg()
+{
+    if constexpr (P == Z80_P_BC)
+        return z80_live.bc;
+    else if constexpr (P == Z80_P_DE)
+        return z80_live.de;
+    else if constexpr (P == Z80_P_HL)
+        return z80_live.hl;
+    else if constexpr (WITH_AF)
+        return z80_live.af;
+    else
+        return z80_live.sp;
 }
 
 // The 3-bit condition field: NZ, Z, NC, C, PO, PE, P, M. The even ones hold
 // when their flag is clear.
 template <int CC>
-bool z80_condition() {
+bool z80_condition()
+{
     constexpr std::uint8_t masks[4] = {Z80_FLAG_Z, Z80_FLAG_C, Z80_FLAG_PV, Z80_FLAG_S};
     bool set = z80_f() & masks[CC / 2];
     return CC % 2 ? set : !set;
@@ -354,22 +401,32 @@ bool z80_condition() {
 // The 3-bit operation field of the ALU block: ADD, ADC, SUB, SBC, AND, XOR,
 // OR, CP.
 template <int OP>
-void z80_alu(std::uint8_t v) {
-    if constexpr (OP == 0) z80_add8(v);
-    else if constexpr (OP == 1) z80_adc8(v);
-    else if constexpr (OP == 2) z80_sub8(v);
-    else if constexpr (OP == 3) z80_sbc8(v);
-    else if constexpr (OP == 4) z80_and8(v);
-    else if constexpr (OP == 5) z80_xor8(v);
-    else if constexpr (OP == 6) z80_or8(v);
-    else z80_cp8(v);
+void z80_alu(std::uint8_t v)
+{
+    if constexpr (OP == 0)
+        z80_add8(v);
+    else if constexpr (OP == 1)
+        z80_adc8(v);
+    else if constexpr (OP == 2)
+        z80_sub8(v);
+    else if constexpr (OP == 3)
+        z80_sbc8(v);
+    else if constexpr (OP == 4)
+        z80_and8(v);
+    else if constexpr (OP == 5)
+        z80_xor8(v);
+    else if constexpr (OP == 6)
+        z80_or8(v);
+    else
+        z80_cp8(v);
 }
 
 // The rotate or shift of the CB group by its 3-bit field.
 using z80_shift_fn = std::uint8_t (*)(std::uint8_t);
 inline constexpr z80_shift_fn z80_shift_ops[8] = {z80_rlc, z80_rrc, z80_rl,  z80_rr,
-                                                 z80_sla, z80_sra, z80_sll, z80_srl};
+                                                  z80_sla, z80_sra, z80_sll, z80_srl};
 
-inline std::uint16_t z80_displaced(std::uint16_t index, std::uint8_t d) {
+inline std::uint16_t z80_displaced(std::uint16_t index, std::uint8_t d)
+{
     return static_cast<std::uint16_t>(index + static_cast<std::int8_t>(d));
 }

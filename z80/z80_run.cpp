@@ -6,8 +6,10 @@
 // The count is added to straight after each instruction, so that while an
 // instruction runs it holds the cycles of the run's earlier ones. It is
 // unsigned: it wraps modulo 2^32 and cannot overflow.
-void z80_run_cycles(std::int32_t budget) {
-    if (budget <= 0) return;
+void z80_run_cycles(std::int32_t budget)
+{
+    if (budget <= 0)
+        return;
     std::int32_t left = budget;
     z80_live.free_forms = 0;
     do {
@@ -22,9 +24,11 @@ void z80_run_cycles(std::int32_t budget) {
     } while (left > 0);
 }
 
-int z80_raise_irq(std::uint8_t byte) {
+int z80_raise_irq(std::uint8_t byte)
+{
     z80_live_state& s = z80_live;
-    if (!s.iff1) return -1;
+    if (!s.iff1)
+        return -1;
     s.iff1 = 0;
     if (s.halted) {
         s.pc = static_cast<std::uint16_t>(s.pc + 1);

@@ -21,7 +21,8 @@ constexpr z80_port_handler empty_port_list[] = {{Z80_PORT_LIST_END, 0, nullptr, 
 constexpr std::uint32_t R_SEED = 0x2F6E2B1Du;
 std::uint32_t r_generator = R_SEED;
 
-std::uint8_t next_random_r() {
+std::uint8_t next_random_r()
+{
     // xorshift32: full period over the non-zero 32-bit states.
     r_generator ^= r_generator << 13;
     r_generator ^= r_generator >> 17;
@@ -31,14 +32,17 @@ std::uint8_t next_random_r() {
 
 // The lowest address any record claims; records that claim nothing
 // (low above high) are counted too, which only lowers the floor.
-std::uint32_t list_floor(const z80_mem_handler* list) {
+std::uint32_t list_floor(const z80_mem_handler* list)
+{
     std::uint32_t floor = Z80_ADDRESS_SPACE;
     for (const z80_mem_handler* h = list; h->low != Z80_MEM_LIST_END; ++h)
-        if (h->low < floor) floor = h->low;
+        if (h->low < floor)
+            floor = h->low;
     return floor;
 }
 
-void install_window_and_lists() {
+void install_window_and_lists()
+{
     z80_live.window = z80_live.base ? z80_live.base : scratch_window;
     z80_live.read_list = z80_live.mem_read ? z80_live.mem_read : empty_mem_list;
     z80_live.write_list = z80_live.mem_write ? z80_live.mem_write : empty_mem_list;
@@ -52,7 +56,8 @@ std::uint8_t flip_flop(std::uint32_t v) { return v ? 1 : 0; }
 
 }  // namespace
 
-void z80_reset_cpu() {
+void z80_reset_cpu()
+{
     z80_build_flag_tables();
     z80_live_state& s = z80_live;
     s.pc = 0;
@@ -72,7 +77,8 @@ void z80_reset_cpu() {
     install_window_and_lists();
 }
 
-void z80_save_state(z80_context* c) {
+void z80_save_state(z80_context* c)
+{
     const z80_live_state& s = z80_live;
     c->base = s.base;
     c->mem_read = s.mem_read;
@@ -101,7 +107,8 @@ void z80_save_state(z80_context* c) {
     c->r = s.r;
 }
 
-void z80_load_state(const z80_context* c) {
+void z80_load_state(const z80_context* c)
+{
     z80_live_state& s = z80_live;
     s.base = c->base;
     s.mem_read = c->mem_read;

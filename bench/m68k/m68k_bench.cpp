@@ -41,7 +41,8 @@ inline void run_one_slice(int64_t& cycles, int64_t& instructions)
 
 void count(benchmark::State& state, int64_t cycles, int64_t instructions)
 {
-    state.counters["cycles/s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+    state.counters["cycles/s"] =
+        benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
     state.counters["instructions/s"] =
         benchmark::Counter(static_cast<double>(instructions), benchmark::Counter::kIsRate);
     state.counters["cycles/instruction"] =

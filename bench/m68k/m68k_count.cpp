@@ -67,8 +67,9 @@ int main(int argc, char** argv)
     }
     const long slices = next < argc ? std::atol(argv[next]) : DEFAULT_SLICES;
     const totals t = run_measured(slices > 0 ? slices : DEFAULT_SLICES);
-    std::printf("instructions %lld cycles %lld cycles/instruction %.3f\n", static_cast<long long>(t.instructions),
-                static_cast<long long>(t.cycles),
-                t.instructions ? static_cast<double>(t.cycles) / static_cast<double>(t.instructions) : 0.0);
+    std::printf("instructions %lld cycles %lld cycles/instruction %.3f\n",
+                static_cast<long long>(t.instructions), static_cast<long long>(t.cycles),
+                t.instructions ? static_cast<double>(t.cycles) / static_cast<double>(t.instructions)
+                               : 0.0);
     return 0;
 }

@@ -20,7 +20,8 @@ constexpr double CONSOLE_FPS = 59.92;
 void BM_busy_frame(benchmark::State& state)
 {
     std::ifstream f(BUSY_PROGRAM, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(f),
+                                     std::istreambuf_iterator<char>()};
     if (image.empty()) {
         state.SkipWithError("the busy program is missing");
         return;
@@ -39,7 +40,8 @@ void BM_busy_frame(benchmark::State& state)
     const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         md_run_frame(m, &bitmap, &sound);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double fps = seconds > 0 ? double(state.iterations()) / seconds : 0;
     state.counters["fps"] = fps;
     state.counters["ratio_to_59.92"] = fps / CONSOLE_FPS;

@@ -20,7 +20,8 @@ namespace {
 constexpr long DEFAULT_FRAMES = 100;
 constexpr int WARM_UP_FRAMES = 10;
 
-[[gnu::noinline]] void run_measured(md_machine* m, const screen_bitmap* bitmap, const frame_sound* sound, long frames)
+[[gnu::noinline]] void run_measured(md_machine* m, const screen_bitmap* bitmap, const frame_sound* sound,
+                                    long frames)
 {
     for (long i = 0; i < frames; ++i)
         md_run_frame(m, bitmap, sound);
@@ -31,7 +32,8 @@ constexpr int WARM_UP_FRAMES = 10;
 int main(int argc, char** argv)
 {
     std::ifstream f(BUSY_PROGRAM, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(f),
+                                     std::istreambuf_iterator<char>()};
     if (image.empty()) {
         std::fprintf(stderr, "machine_count: the busy program is missing\n");
         return 1;

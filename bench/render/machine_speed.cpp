@@ -35,8 +35,8 @@ double seconds_since(std::chrono::steady_clock::time_point t0)
 void report(const char* what, double seconds)
 {
     const double fps = FRAMES / seconds;
-    std::printf("%-22s %d frames in %.3f s: %.0f frames/s, %.1f x real time (59.92)\n", what, FRAMES, seconds, fps,
-                fps / CONSOLE_FPS);
+    std::printf("%-22s %d frames in %.3f s: %.0f frames/s, %.1f x real time (59.92)\n", what, FRAMES,
+                seconds, fps, fps / CONSOLE_FPS);
 }
 
 // Kept out of line, so that a profiler can count it alone.
@@ -50,7 +50,8 @@ void report(const char* what, double seconds)
 bool in_process(const std::string& rom)
 {
     std::ifstream f(rom, std::ios::binary);
-    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>()};
+    const std::vector<uint8_t> image{std::istreambuf_iterator<char>(f),
+                                     std::istreambuf_iterator<char>()};
     if (image.empty()) {
         std::fprintf(stderr, "machine_speed: cannot read %s\n", rom.c_str());
         return false;
@@ -83,8 +84,8 @@ bool in_process(const std::string& rom)
 
 bool through_headless(const std::string& rom)
 {
-    const std::string command =
-        std::string(HEADLESS_PROGRAM) + " '" + rom + "' --frames " + std::to_string(FRAMES) + " > /dev/null";
+    const std::string command = std::string(HEADLESS_PROGRAM) + " '" + rom + "' --frames " +
+                                std::to_string(FRAMES) + " > /dev/null";
     const auto t0 = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
         std::fprintf(stderr, "machine_speed: %s failed\n", command.c_str());

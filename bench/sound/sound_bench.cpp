@@ -11,7 +11,7 @@
 namespace {
 
 constexpr uint32_t rate_hz = 22050;
-constexpr int frame_samples = 368;   // one console frame at 22050 Hz
+constexpr int frame_samples = 368;  // one console frame at 22050 Hz
 constexpr int frame_lines = 262;
 constexpr int quarter_frames = 256;  // the preview's render unit
 
@@ -45,8 +45,8 @@ void six_channel_chord()
 
 void set_rate(benchmark::State& state, int samples_per_iteration)
 {
-    state.counters["sound_s_per_s"] =
-        benchmark::Counter(double(samples_per_iteration) / rate_hz, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["sound_s_per_s"] = benchmark::Counter(double(samples_per_iteration) / rate_hz,
+                                                         benchmark::Counter::kIsIterationInvariantRate);
 }
 
 void BM_ConverterBuild(benchmark::State& state)
@@ -103,6 +103,6 @@ void BM_CoreBuildPerFrame(benchmark::State& state)
 }
 BENCHMARK(BM_CoreBuildPerFrame);
 
-} // namespace
+}  // namespace
 
 BENCHMARK_MAIN();

@@ -22,11 +22,14 @@ std::uint8_t device[0x10000];
 constexpr std::uint32_t FM_PORTS_LOW = 0x4000, FM_PORTS_HIGH = 0x4003;
 constexpr std::uint8_t FM_READY = 0x00;
 
-std::uint8_t device_read(std::uint32_t address, const z80_mem_handler*) {
-    if (address >= FM_PORTS_LOW && address <= FM_PORTS_HIGH) return FM_READY;
+std::uint8_t device_read(std::uint32_t address, const z80_mem_handler*)
+{
+    if (address >= FM_PORTS_LOW && address <= FM_PORTS_HIGH)
+        return FM_READY;
     return device[address];
 }
-void device_write(std::uint32_t address, std::uint32_t value, const z80_mem_handler*) {
+void device_write(std::uint32_t address, std::uint32_t value, const z80_mem_handler*)
+{
     device[address] = static_cast<std::uint8_t>(value);
 }
 
@@ -36,10 +39,12 @@ const z80_mem_handler reads[] = {{0x2000, 0xFFFF, device_read, 0}, {Z80_MEM_LIST
 const z80_mem_handler writes[] = {{0x2000, 0xFFFF, device_write, 0}, {Z80_MEM_LIST_END, 0, nullptr, 0}};
 const z80_port_handler no_ports[] = {{Z80_PORT_LIST_END, 0, nullptr, 0}};
 
-bool load_workload() {
+bool load_workload()
+{
     std::ifstream in(Z80_WORKLOAD_PATH, std::ios::binary);
     std::vector<char> code((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (code.empty() || code.size() > 0x2000) return false;
+    if (code.empty() || code.size() > 0x2000)
+        return false;
     std::copy(code.begin(), code.end(), window.begin());
     z80_context c{};
     c.base = window.data();
@@ -55,7 +60,8 @@ bool load_workload() {
 // Runs budgets of `slice` cycles: large slices measure the interpreter, the
 // machine's slices (about 60 and 200 cycles per 68000 slice) add the
 // per-run cost.
-void run_slices(benchmark::State& state) {
+void run_slices(benchmark::State& state)
+{
     if (!load_workload()) {
         state.SkipWithError("cannot load the workload program");
         return;
@@ -64,10 +70,12 @@ void run_slices(benchmark::State& state) {
     std::uint64_t cycles = 0;
     for (auto _ : state) {
         z80_cycles_done = 0;
-        for (int i = 0; i < 1000; ++i) z80_run_cycles(slice);
+        for (int i = 0; i < 1000; ++i)
+            z80_run_cycles(slice);
         cycles += z80_cycles_done;
     }
-    state.counters["cycles_per_s"] = benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
+    state.counters["cycles_per_s"] =
+        benchmark::Counter(static_cast<double>(cycles), benchmark::Counter::kIsRate);
     state.counters["x_real"] =
         benchmark::Counter(static_cast<double>(cycles) / REAL_Z80_HZ, benchmark::Counter::kIsRate);
 }

@@ -22,7 +22,7 @@ TEST(hex_input, parses_upper_and_lower_case_and_counts_bad_characters)
         {"00000000", 32, 0, 0},
         {"00a00000", 32, 0xA00000, 0},
         {"FFFFFFFF", 32, 0xFFFFFFFF, 0},
-        {"1G00", 32, 0x1000, 1},       // a bad character counts as 0 and still shifts
+        {"1G00", 32, 0x1000, 1},  // a bad character counts as 0 and still shifts
         {"  ", 32, 0, 2},
         {"123456789", 32, 0x23456789, 0},  // longer than the field: the top digits leave
         {"0010", 16, 0x10, 0},
@@ -77,7 +77,8 @@ TEST_F(editors_test, break_append_checks_each_field_once_and_sets_the_flags)
     EXPECT_TRUE(view.messages.empty());
     EXPECT_TRUE(view.breaks_enabled);
     EXPECT_EQ(view.break_selected, 0);
-    EXPECT_EQ(view.break_rows[0], (text_row{"PC:00000200", "BP Enable:1", "CO Enable:1", "AUS:1", "0010"}));
+    EXPECT_EQ(view.break_rows[0],
+              (text_row{"PC:00000200", "BP Enable:1", "CO Enable:1", "AUS:1", "0010"}));
 }
 
 TEST_F(editors_test, break_edit_reports_every_bad_character_and_still_applies)
@@ -140,7 +141,9 @@ TEST_F(editors_test, watch_points_take_work_ram_addresses_and_modes)
         uint8_t mode;
         const char* text;
     };
-    const row rows[] = {{true, false, 0x40, "Mode: R "}, {false, true, 0x80, "Mode: W "}, {true, true, 0xC0, "Mode:R/W"}};
+    const row rows[] = {{true, false, 0x40, "Mode: R "},
+                        {false, true, 0x80, "Mode: W "},
+                        {true, true, 0xC0, "Mode:R/W"}};
     for (const row& r : rows) {
         fake_reset();
         view.watch_answer = {"A0", true, r.read, r.write};

@@ -19,7 +19,8 @@ private slots:
         qputenv("SDL_AUDIODRIVER", "dummy");
         core_api core{};
         std::string error;
-        QVERIFY2(load_core_library({"/nonexistent/libvantrix.so", VANTRIX_LIBRARY}, core, error), error.c_str());
+        QVERIFY2(load_core_library({"/nonexistent/libvantrix.so", VANTRIX_LIBRARY}, core, error),
+                 error.c_str());
         QTemporaryDir dir;
         CDebuggerDlg dialog(core, dir.path().toStdString());
         dialog.logic().load_file(HALT_PROGRAM);

@@ -9,15 +9,23 @@ namespace {
 
 fake_core_state* state = new fake_core_state;
 
-void note(const std::string& call)
-{
-    fake().calls.push_back(call);
-}
+void note(const std::string& call) { fake().calls.push_back(call); }
 
 using guard = std::lock_guard<std::mutex>;
 
-int32_t init(debug_callback_fn cb) { guard g(fake().lock); note("InitKESTROM"); fake().callback = cb; return 1; }
-int32_t destroy() { guard g(fake().lock); note("DestroyKESTROM"); return 1; }
+int32_t init(debug_callback_fn cb)
+{
+    guard g(fake().lock);
+    note("InitKESTROM");
+    fake().callback = cb;
+    return 1;
+}
+int32_t destroy()
+{
+    guard g(fake().lock);
+    note("DestroyKESTROM");
+    return 1;
+}
 int32_t load(const uint8_t* d, int32_t n)
 {
     guard g(fake().lock);
@@ -25,8 +33,18 @@ int32_t load(const uint8_t* d, int32_t n)
     fake().loaded.assign(d, d + n);
     return 1;
 }
-void reset() { guard g(fake().lock); note("ResetKESTROM"); }
-int32_t run() { guard g(fake().lock); note("RunKESTROM"); fake().halted = 0; return 1; }
+void reset()
+{
+    guard g(fake().lock);
+    note("ResetKESTROM");
+}
+int32_t run()
+{
+    guard g(fake().lock);
+    note("RunKESTROM");
+    fake().halted = 0;
+    return 1;
+}
 int32_t step()
 {
     guard g(fake().lock);
@@ -35,8 +53,17 @@ int32_t step()
         fake().halted = 1;
     return 1;
 }
-int32_t halted() { guard g(fake().lock); return fake().halted; }
-uint32_t exception_debug(uint32_t on) { guard g(fake().lock); note("SetExceptionDebug(" + std::to_string(on) + ")"); return 0; }
+int32_t halted()
+{
+    guard g(fake().lock);
+    return fake().halted;
+}
+uint32_t exception_debug(uint32_t on)
+{
+    guard g(fake().lock);
+    note("SetExceptionDebug(" + std::to_string(on) + ")");
+    return 0;
+}
 
 template <class T>
 int32_t find(const std::vector<T>& list, uint32_t address)
@@ -79,7 +106,11 @@ int32_t break_at(int32_t i, break_point_status* out)
     *out = {b.address, b.enable, b.flags, b.counter};
     return 1;
 }
-int32_t break_count() { guard g(fake().lock); return static_cast<int32_t>(fake().breaks.size()); }
+int32_t break_count()
+{
+    guard g(fake().lock);
+    return static_cast<int32_t>(fake().breaks.size());
+}
 int32_t set_watch(uint32_t a, uint8_t m, uint32_t e)
 {
     guard g(fake().lock);
@@ -103,7 +134,11 @@ int32_t delete_watch(uint32_t a)
         fake().watches.erase(fake().watches.begin() + i);
     return i;
 }
-int32_t watch_count() { guard g(fake().lock); return static_cast<int32_t>(fake().watches.size()); }
+int32_t watch_count()
+{
+    guard g(fake().lock);
+    return static_cast<int32_t>(fake().watches.size());
+}
 int32_t watch_at(int32_t i, watch_point_status* out)
 {
     guard g(fake().lock);
@@ -116,7 +151,13 @@ int32_t watch_at(int32_t i, watch_point_status* out)
     out->hit_count = 0;
     return 1;
 }
-int32_t get_regs(cpu_register_block* out) { guard g(fake().lock); note("GetCPURegister"); *out = fake().regs; return 1; }
+int32_t get_regs(cpu_register_block* out)
+{
+    guard g(fake().lock);
+    note("GetCPURegister");
+    *out = fake().regs;
+    return 1;
+}
 int32_t set_regs(const cpu_register_block* in)
 {
     guard g(fake().lock);
@@ -139,8 +180,18 @@ int32_t palette(palette_word* out, int32_t i)
     *out = fake().palette[i];
     return 1;
 }
-int32_t vdp(uint8_t* out) { guard g(fake().lock); std::memcpy(out, fake().vdp, 24); return 1; }
-void layers(uint32_t m) { guard g(fake().lock); note("SetLayerControl"); fake().layer_mask = m; }
+int32_t vdp(uint8_t* out)
+{
+    guard g(fake().lock);
+    std::memcpy(out, fake().vdp, 24);
+    return 1;
+}
+void layers(uint32_t m)
+{
+    guard g(fake().lock);
+    note("SetLayerControl");
+    fake().layer_mask = m;
+}
 int32_t screenshot(const char* path)
 {
     guard g(fake().lock);
@@ -157,9 +208,21 @@ int32_t copy_out(const std::vector<uint8_t>& from, uint8_t* out, int32_t a, int3
     std::memcpy(out, from.data() + a, static_cast<size_t>(n));
     return n;
 }
-int32_t wram(uint8_t* out, int32_t a, int32_t n) { guard g(fake().lock); return copy_out(fake().wram, out, a, n); }
-int32_t rom(uint8_t* out, int32_t a, int32_t n) { guard g(fake().lock); return copy_out(fake().rom, out, a, n); }
-uint8_t fm(int32_t part, int32_t r) { guard g(fake().lock); return fake().fm[part & 1][r & 0xFF]; }
+int32_t wram(uint8_t* out, int32_t a, int32_t n)
+{
+    guard g(fake().lock);
+    return copy_out(fake().wram, out, a, n);
+}
+int32_t rom(uint8_t* out, int32_t a, int32_t n)
+{
+    guard g(fake().lock);
+    return copy_out(fake().rom, out, a, n);
+}
+uint8_t fm(int32_t part, int32_t r)
+{
+    guard g(fake().lock);
+    return fake().fm[part & 1][r & 0xFF];
+}
 
 // Slot by slot, by name: a function cannot slip into its neighbour's slot,
 // and one whose signature differs from the header's fails to compile.
@@ -194,10 +257,7 @@ const core_api api = {
 
 }  // namespace
 
-fake_core_state& fake()
-{
-    return *state;
-}
+fake_core_state& fake() { return *state; }
 
 void fake_reset()
 {
@@ -205,10 +265,7 @@ void fake_reset()
     state = new fake_core_state;
 }
 
-const core_api& fake_core()
-{
-    return api;
-}
+const core_api& fake_core() { return api; }
 
 int fake_calls(const std::string& name)
 {

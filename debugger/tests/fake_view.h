@@ -36,7 +36,11 @@ struct fake_view : debugger_view {
     void set_title(const std::string& t) override { title = t; }
     void set_register_text(int i, const std::string& t) override { registers[i] = t; }
     void set_flag(int bit, bool on) override { flags[bit] = on; }
-    void set_history(const std::vector<text_row>& rows, int sel) override { history = rows; history_selected = sel; }
+    void set_history(const std::vector<text_row>& rows, int sel) override
+    {
+        history = rows;
+        history_selected = sel;
+    }
     void set_palette(int i, uint16_t w) override { palette[i] = w; }
     void set_vdp_text(int i, const std::string& t) override { vdp[i] = t; }
     void set_run_caption(const std::string& c) override { caption = c; }
@@ -55,11 +59,25 @@ struct fake_view : debugger_view {
     }
     int selected_break_row() override { return break_selected; }
     int selected_watch_row() override { return watch_selected; }
-    void select_break_row(int r) override { break_selected = r < static_cast<int>(break_rows.size()) ? r : -1; }
-    void select_watch_row(int r) override { watch_selected = r < static_cast<int>(watch_rows.size()) ? r : -1; }
+    void select_break_row(int r) override
+    {
+        break_selected = r < static_cast<int>(break_rows.size()) ? r : -1;
+    }
+    void select_watch_row(int r) override
+    {
+        watch_selected = r < static_cast<int>(watch_rows.size()) ? r : -1;
+    }
     void message(const std::string& t, box_icon icon) override { messages.emplace_back(t, icon); }
-    bool choose_rom_file(std::string& p) override { p = rom_path; return !p.empty(); }
-    bool choose_report_file(std::string& p) override { p = report_path; return !p.empty(); }
+    bool choose_rom_file(std::string& p) override
+    {
+        p = rom_path;
+        return !p.empty();
+    }
+    bool choose_report_file(std::string& p) override
+    {
+        p = report_path;
+        return !p.empty();
+    }
     bool edit_break_point(break_point_values& v) override
     {
         break_shown = v;
@@ -74,7 +92,8 @@ struct fake_view : debugger_view {
             v = watch_answer;
         return accept;
     }
-    bool edit_register(const std::string& caption_text, const std::string& old_value, std::string& v) override
+    bool edit_register(const std::string& caption_text, const std::string& old_value,
+                       std::string& v) override
     {
         register_caption = caption_text;
         register_old = old_value;

@@ -48,7 +48,8 @@ TEST(debug_log_files, a_log_name_taken_by_a_fifo_or_folder_is_not_written)
         debugger_logic logic(fake_core(), view, nullptr);
         fileio_test::scratch_dir dir;
         const std::string log = dir / "DebugInfo.txt";
-        ASSERT_EQ(std::string(kind) == "FIFO" ? ::mkfifo(log.c_str(), 0644) : ::mkdir(log.c_str(), 0755), 0);
+        ASSERT_EQ(std::string(kind) == "FIFO" ? ::mkfifo(log.c_str(), 0644) : ::mkdir(log.c_str(), 0755),
+                  0);
         logic.start(no_callback, dir.path());  // returns: no reader is waited for
         fileio_test::write_bytes(dir / "a.bin", {0x4E, 0x71});
         logic.load_file(dir / "a.bin");  // a load is logged, here nowhere

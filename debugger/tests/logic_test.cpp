@@ -183,7 +183,8 @@ TEST_F(logic_test, load_gives_the_image_to_the_core_and_logs_it)
     EXPECT_EQ(fake().loaded.size(), 0x200u);
     logic->stop();
     const std::string hashes(60, '#');
-    EXPECT_EQ(read_file(dir / "DebugInfo.txt"), hashes + "\r\nOpen a ROM File:" + a + "(FileSize:3)\r\n" + hashes +
+    EXPECT_EQ(read_file(dir / "DebugInfo.txt"), hashes + "\r\nOpen a ROM File:" + a +
+                                                    "(FileSize:3)\r\n" + hashes +
                                                     "\r\nOpen a ROM File:" + b + "(FileSize:512)\r\n");
 }
 

@@ -76,7 +76,8 @@ TEST(debug_files, safe_write_stores_crlf_and_replaces_only_when_done)
     std::stringstream s;
     s << in.rdbuf();
     EXPECT_EQ(s.str(), "a\r\nb\r\n");
-    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1) << "no temporary left";
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator{}), 1)
+        << "no temporary left";
     EXPECT_EQ(write_text_file_safely((dir / "none" / "r.rep").string(), "x"), 0);
     EXPECT_EQ(reserve_snap_name((dir / "none").string(), 0), "");
 

@@ -33,7 +33,7 @@ private slots:
         QCOMPARE(combo.text(1, 3), QString("r1c3"));
         combo.reset();
         combo.add_item(0, 0, "new");
-        QCOMPARE(combo.count(), 1);  // row 1 is no longer shown ...
+        QCOMPARE(combo.count(), 1);                   // row 1 is no longer shown ...
         QCOMPARE(combo.text(1, 0), QString("r1c0"));  // ... though its text stays in the table
         combo.add_item(CMultiColumnCombo::MAX_ROWS, 0, "beyond the table");
         combo.add_item(0, CMultiColumnCombo::MAX_COLUMNS, "beyond the columns");
@@ -137,11 +137,11 @@ private slots:
         QTemporaryDir dir;
         CDebuggerDlg dialog(fake_core(), dir.path().toStdString());
         const std::pair<int, const char*> captions[] = {
-            {1000, "Load ..."},   {1001, "Reset"},     {1101, "Step"},         {1174, "Make Infor..."},
-            {1270, "Screen Shot"}, {1103, "Append..."}, {1104, "Delete"},      {1105, "Edit..."},
-            {1182, "Append..."},  {1184, "Delete"},    {1185, "Edit..."},      {1019, "T"},
-            {1021, "S"},          {1035, "C"},         {1132, "Low B"},        {1139, "High Spr"},
-            {1200, "RAM List"},   {1201, "FMReg List"}, {1202, "Variable Spy"},
+            {1000, "Load ..."},    {1001, "Reset"},      {1101, "Step"},         {1174, "Make Infor..."},
+            {1270, "Screen Shot"}, {1103, "Append..."},  {1104, "Delete"},       {1105, "Edit..."},
+            {1182, "Append..."},   {1184, "Delete"},     {1185, "Edit..."},      {1019, "T"},
+            {1021, "S"},           {1035, "C"},          {1132, "Low B"},        {1139, "High Spr"},
+            {1200, "RAM List"},    {1201, "FMReg List"}, {1202, "Variable Spy"},
         };
         for (auto [id, caption] : captions) {
             auto* button = dialog.control<QAbstractButton>(id);
@@ -157,8 +157,10 @@ private slots:
         QVERIFY(rom.open(QIODevice::WriteOnly) && rom.write(QByteArray(0x200, 0)) == 0x200);
         rom.close();
         dialog.logic().load_file(rom.fileName().toStdString());
-        const std::pair<int, const char*> commands[] = {
-            {1001, "ResetKESTROM"}, {1002, "RunKESTROM"}, {1101, "SetSingleStep"}, {1270, "GetScreenShot"}};
+        const std::pair<int, const char*> commands[] = {{1001, "ResetKESTROM"},
+                                                        {1002, "RunKESTROM"},
+                                                        {1101, "SetSingleStep"},
+                                                        {1270, "GetScreenShot"}};
         for (auto [id, call] : commands) {
             const int before = fake_calls(call);
             dialog.control<QPushButton>(id)->click();

@@ -30,7 +30,8 @@ TEST(ReadFile, RefusesWhatIsNoRegularFileOrTooLargeWithoutReadingIt)
         EXPECT_NE(r.message.find(bad.path), std::string::npos) << r.message;
         EXPECT_TRUE(bytes.empty()) << bad.kind;
         uint64_t size = 0;
-        EXPECT_EQ(fileio::read_file_prefix(bad.path, limit, bytes, size).ok, std::string(bad.kind) == "oversize")
+        EXPECT_EQ(fileio::read_file_prefix(bad.path, limit, bytes, size).ok,
+                  std::string(bad.kind) == "oversize")
             << bad.kind;
         fileio::result opened;
         EXPECT_EQ(fileio::open_input_stream(bad.path, limit, opened), nullptr) << bad.kind;
@@ -97,7 +98,8 @@ TEST(WriteFile, AFailureLeavesTheOldFileAsItWas)
     struct {
         const char* what;
         std::string path;
-    } const cases[] = {{"no such folder", dir / "none/out"}, {"target is a folder", dir / "folder"},
+    } const cases[] = {{"no such folder", dir / "none/out"},
+                       {"target is a folder", dir / "folder"},
                        {"target is a device", "/dev/null"}};
     for (const auto& c : cases) {
         const fileio::result r = fileio::write_file(c.path, big.data(), big.size());
@@ -150,7 +152,9 @@ TEST(CheckOutputs, RefusesAnOutputThatNamesAnInputOrAnotherOutput)
         bool ok;
     } const cases[] = {
         {"the input itself", {in}, false},
-        {"the input by another spelling", {dir.path() + "/./../" + dir.path().substr(dir.path().rfind('/') + 1) + "/in.bin"}, false},
+        {"the input by another spelling",
+         {dir.path() + "/./../" + dir.path().substr(dir.path().rfind('/') + 1) + "/in.bin"},
+         false},
         {"a hard link to the input", {dir / "hard"}, false},
         {"a symbolic link to the input", {dir / "soft"}, false},
         {"two outputs, one new file", {dir / "a.wav", dir / "./a.wav"}, false},
@@ -170,9 +174,9 @@ TEST(WavFile, HeaderFramesAndTheFourGigabyteLimit)
     ASSERT_TRUE(fileio::write_wav(dir / "a.wav", frames, 2).ok);
     const std::vector<uint8_t> b = read_bytes(dir / "a.wav");
     const std::vector<uint8_t> want = {
-        'R', 'I', 'F', 'F', 44, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 2, 0,
-        0x22, 0x56, 0, 0, 0x88, 0x58, 1, 0, 4, 0, 16, 0, 'd', 'a', 't', 'a', 8, 0, 0, 0,
-        1, 0, 0xFF, 0xFF, 0x34, 0x12, 0x00, 0x80};
+        'R', 'I', 'F', 'F', 44, 0, 0,    0,    'W', 'A', 'V',  'E',  'f',  'm',  't',  ' ', 16, 0,
+        0,   0,   1,   0,   2,  0, 0x22, 0x56, 0,   0,   0x88, 0x58, 1,    0,    4,    0,   16, 0,
+        'd', 'a', 't', 'a', 8,  0, 0,    0,    1,   0,   0xFF, 0xFF, 0x34, 0x12, 0x00, 0x80};
     EXPECT_EQ(b, want);
 
     // Written frame by frame from two sides, the file is the same.

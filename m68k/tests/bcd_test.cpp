@@ -43,7 +43,8 @@ TEST(Decimal, RegisterResultsAndFlags)
         s.flag_v = 1;
         EXPECT_EQ(test_cpu_step(), 6);
         EXPECT_EQ(s.data_reg[1], 0x55555500u | c.result);
-        const uint32_t expected = (c.carry ? CCR_X | CCR_C : 0) | (c.z_cleared ? 0 : CCR_Z) | CCR_N | CCR_V;
+        const uint32_t expected =
+            (c.carry ? CCR_X | CCR_C : 0) | (c.z_cleared ? 0 : CCR_Z) | CCR_N | CCR_V;
         EXPECT_EQ(test_ccr(), expected);
     }
 }
@@ -53,18 +54,53 @@ TEST(Decimal, MemoryForms)
     auto& s = m68k_state;
     auto& a = s.addr_reg;
     run_instruction_cases({
-        {"ABCD -(A7),-(A0) steps A7 by 2, A0 by 1", {0xC10F},
-         [&] { a[7] = 0x3002; a[0] = 0x4001; test_bus_poke8(0x3000, 0x12); test_bus_poke8(0x4000, 0x34); },
-         [&] { EXPECT_EQ(a[7], 0x3000u); EXPECT_EQ(a[0], 0x4000u); EXPECT_EQ(test_bus_peek8(0x4000), 0x46); }, 18},
-        {"SBCD -(A2),-(A2) lowers it twice", {0x850A},
-         [&] { a[2] = 0x3002; test_bus_poke8(0x3001, 0x01); test_bus_poke8(0x3000, 0x10); },
-         [&] { EXPECT_EQ(a[2], 0x3000u); EXPECT_EQ(test_bus_peek8(0x3000), 0x09); }, 18},
-        {"NBCD -(A7) steps by 2", {0x4827}, [&] { a[7] = 0x3002; test_bus_poke8(0x3000, 0x01); },
-         [&] { EXPECT_EQ(a[7], 0x3000u); EXPECT_EQ(test_bus_peek8(0x3000), 0x99); }, 14},
-        {"NBCD (A3)+ steps by 1", {0x481B}, [&] { a[3] = 0x3000; },
-         [&] { EXPECT_EQ(a[3], 0x3001u); }, 12},
-        {"NBCD abs.L", {0x4839, 0x0000, 0x3000}, [&] { test_bus_poke8(0x3000, 0x25); },
-         [&] { EXPECT_EQ(test_bus_peek8(0x3000), 0x75); }, 20},
+        {"ABCD -(A7),-(A0) steps A7 by 2, A0 by 1",
+         {0xC10F},
+         [&] {
+             a[7] = 0x3002;
+             a[0] = 0x4001;
+             test_bus_poke8(0x3000, 0x12);
+             test_bus_poke8(0x4000, 0x34);
+         },
+         [&] {
+             EXPECT_EQ(a[7], 0x3000u);
+             EXPECT_EQ(a[0], 0x4000u);
+             EXPECT_EQ(test_bus_peek8(0x4000), 0x46);
+         },
+         18},
+        {"SBCD -(A2),-(A2) lowers it twice",
+         {0x850A},
+         [&] {
+             a[2] = 0x3002;
+             test_bus_poke8(0x3001, 0x01);
+             test_bus_poke8(0x3000, 0x10);
+         },
+         [&] {
+             EXPECT_EQ(a[2], 0x3000u);
+             EXPECT_EQ(test_bus_peek8(0x3000), 0x09);
+         },
+         18},
+        {"NBCD -(A7) steps by 2",
+         {0x4827},
+         [&] {
+             a[7] = 0x3002;
+             test_bus_poke8(0x3000, 0x01);
+         },
+         [&] {
+             EXPECT_EQ(a[7], 0x3000u);
+             EXPECT_EQ(test_bus_peek8(0x3000), 0x99);
+         },
+         14},
+        {"NBCD (A3)+ steps by 1",
+         {0x481B},
+         [&] { a[3] = 0x3000; },
+         [&] { EXPECT_EQ(a[3], 0x3001u); },
+         12},
+        {"NBCD abs.L",
+         {0x4839, 0x0000, 0x3000},
+         [&] { test_bus_poke8(0x3000, 0x25); },
+         [&] { EXPECT_EQ(test_bus_peek8(0x3000), 0x75); },
+         20},
     });
 }
 

@@ -18,7 +18,7 @@ constexpr uint32_t LONGEST_INSTRUCTION = 22;
 
 struct extension_pattern {
     const char *name;
-    std::vector<uint16_t> words; // repeated to fill the extension words
+    std::vector<uint16_t> words;  // repeated to fill the extension words
 };
 
 std::ostream &operator<<(std::ostream &out, const extension_pattern &pattern)
@@ -39,7 +39,7 @@ class DasmAllOpcodes : public testing::TestWithParam<extension_pattern> {};
 TEST_P(DasmAllOpcodes, TextBoundedAndLengthCoversReads)
 {
     const extension_pattern &pattern = GetParam();
-    const uint32_t address = 0xFFFFF0; // the code wraps around the 24-bit space
+    const uint32_t address = 0xFFFFF0;  // the code wraps around the 24-bit space
     std::size_t longest = 0;
     for (uint32_t opcode = 0; opcode < 0x10000; ++opcode) {
         dasm_test_load(address, instruction(opcode, pattern.words));
@@ -49,9 +49,11 @@ TEST_P(DasmAllOpcodes, TextBoundedAndLengthCoversReads)
         ASSERT_FALSE(result.text.empty()) << std::hex << "opcode " << opcode;
         ASSERT_EQ(result.text.find("(null)"), std::string::npos) << result.text;
         ASSERT_GE(result.length, 2u) << std::hex << "opcode " << opcode;
-        ASSERT_LE(result.length, LONGEST_INSTRUCTION) << std::hex << "opcode " << opcode << ": " << result.text;
+        ASSERT_LE(result.length, LONGEST_INSTRUCTION)
+            << std::hex << "opcode " << opcode << ": " << result.text;
         ASSERT_EQ(result.length % 2, 0u) << std::hex << "opcode " << opcode;
-        ASSERT_LE(result.read_extent, result.length) << std::hex << "opcode " << opcode << ": " << result.text;
+        ASSERT_LE(result.read_extent, result.length)
+            << std::hex << "opcode " << opcode << ": " << result.text;
         longest = std::max(longest, result.text.size());
     }
     RecordProperty("longest_text", static_cast<int>(longest));
@@ -66,6 +68,8 @@ const extension_pattern patterns[] = {
     {"brief_index", {0x1812}},
 };
 INSTANTIATE_TEST_SUITE_P(Patterns, DasmAllOpcodes, testing::ValuesIn(patterns),
-                         [](const testing::TestParamInfo<extension_pattern> &info) { return info.param.name; });
+                         [](const testing::TestParamInfo<extension_pattern> &info) {
+                             return info.param.name;
+                         });
 
-} // namespace
+}  // namespace

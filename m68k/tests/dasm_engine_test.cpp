@@ -29,13 +29,14 @@ TEST(DasmEngine, WithoutTextBufferGivesOnlyTheLength)
 
 TEST(DasmTable, EntriesAreSortedMostSpecificFirstAndNeverTie)
 {
-    dasm_lookup(0); // builds the table, which sorts the list
+    dasm_lookup(0);  // builds the table, which sorts the list
     std::size_t count = 0;
     while (dasm_entry_list[count].printer)
         ++count;
     EXPECT_EQ(count, 298u);
     for (std::size_t i = 1; i < count; ++i)
-        EXPECT_GE(std::popcount(dasm_entry_list[i - 1].mask), std::popcount(dasm_entry_list[i].mask)) << i;
+        EXPECT_GE(std::popcount(dasm_entry_list[i - 1].mask), std::popcount(dasm_entry_list[i].mask))
+            << i;
 
     // Two entries with as many fixed bits must never claim one opcode, or
     // the order of the sort would decide the text.
@@ -50,9 +51,10 @@ TEST(DasmTable, EntriesAreSortedMostSpecificFirstAndNeverTie)
                 continue;
             for (uint32_t opcode = 0; opcode < 0x10000; ++opcode) {
                 bool both = (opcode & a.mask) == a.match && (opcode & b.mask) == b.match &&
-                            dasm_valid_ea(a.ea_mask, opcode & 0x3F) && dasm_valid_ea(b.ea_mask, opcode & 0x3F);
-                ASSERT_FALSE(both) << std::hex << "entries " << a.match << " and " << b.match << " both claim "
-                                   << opcode;
+                            dasm_valid_ea(a.ea_mask, opcode & 0x3F) &&
+                            dasm_valid_ea(b.ea_mask, opcode & 0x3F);
+                ASSERT_FALSE(both) << std::hex << "entries " << a.match << " and " << b.match
+                                   << " both claim " << opcode;
             }
         }
     }
@@ -76,7 +78,7 @@ TEST(DasmTable, EffectiveAddressModes)
     EXPECT_FALSE(dasm_valid_ea(0xFFF, 0x3D));
     EXPECT_FALSE(dasm_valid_ea(0xFFF, 0x3F));
     EXPECT_TRUE(dasm_valid_ea(0, 0x3F));
-    EXPECT_FALSE(dasm_valid_ea(0xBF8, 0x08)); // no An in a data alterable mask
+    EXPECT_FALSE(dasm_valid_ea(0xBF8, 0x08));  // no An in a data alterable mask
     EXPECT_TRUE(dasm_valid_ea(0xBF8, 0x39));
 }
 
@@ -94,4 +96,4 @@ TEST(DasmFormat, NeverWritesPastItsBuffer)
     EXPECT_STREQ(buffer, "ab12");
 }
 
-} // namespace
+}  // namespace

@@ -23,7 +23,8 @@ TEST(DasmProgram, DisassemblesLinearlyFromTheOrigin)
 {
     // NOP; MOVE.W #$1234,D0; BRA to itself; a MOVE.L #imm cut short by the
     // end of the file, whose missing bytes read as 0.
-    std::string path = write_code("code.bin", {0x4E, 0x71, 0x30, 0x3C, 0x12, 0x34, 0x60, 0xFE, 0x20, 0x3C, 0xAB});
+    std::string path =
+        write_code("code.bin", {0x4E, 0x71, 0x30, 0x3C, 0x12, 0x34, 0x60, 0xFE, 0x20, 0x3C, 0xAB});
     dasm_run_result run = dasm_run({DASM_PROGRAM, path, "--org", "0x1000"});
     EXPECT_EQ(run.exit_code, 0) << run.err;
     EXPECT_EQ(run.out, "00001000  NOP\n"
@@ -61,7 +62,8 @@ TEST(DasmProgram, RefusesBadArguments)
     };
     for (const bad_case &c : cases) {
         dasm_run_result run = dasm_run(c.arguments);
-        EXPECT_EQ(run.exit_code, c.exit_code) << c.arguments.size() << " arguments, last " << c.arguments.back();
+        EXPECT_EQ(run.exit_code, c.exit_code)
+            << c.arguments.size() << " arguments, last " << c.arguments.back();
         EXPECT_TRUE(run.out.empty());
         EXPECT_FALSE(run.err.empty());
     }
@@ -79,4 +81,4 @@ TEST(DasmProgram, RefusesFilesThatAreNoRegularFileOrLargerThanTheAddressSpace)
     }
 }
 
-} // namespace
+}  // namespace

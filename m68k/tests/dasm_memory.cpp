@@ -27,7 +27,7 @@ uint8_t test_read(uint32_t address)
     return offset < code_bytes.size() ? code_bytes[offset] : 0;
 }
 
-} // namespace
+}  // namespace
 
 void dasm_test_load(uint32_t address, const std::vector<uint16_t> &words)
 {
@@ -46,10 +46,12 @@ dasm_result dasm_test_disassemble(uint32_t address)
     read_base = address & ADDRESS_MASK;
     read_extent = 0;
     uint32_t length = m68k_disassemble(out.data(), address);
-    EXPECT_TRUE(std::all_of(out.begin() + DASM_TEXT_MAX + 1, out.end(), [](char c) { return c == GUARD_BYTE; }))
+    EXPECT_TRUE(
+        std::all_of(out.begin() + DASM_TEXT_MAX + 1, out.end(), [](char c) { return c == GUARD_BYTE; }))
         << "text written past its " << DASM_TEXT_MAX + 1 << " characters";
     const char *end = static_cast<const char *>(std::memchr(out.data(), '\0', DASM_TEXT_MAX + 1));
     EXPECT_NE(end, nullptr) << "text not terminated within " << DASM_TEXT_MAX + 1 << " characters";
-    std::string text = end ? std::string(out.data(), static_cast<std::size_t>(end - out.data())) : std::string();
+    std::string text =
+        end ? std::string(out.data(), static_cast<std::size_t>(end - out.data())) : std::string();
     return {text, length, read_extent};
 }

@@ -40,10 +40,12 @@ struct length_difference {
 
 const length_difference length_differences[] = {
     {0xF0FF, 0x60FF, 6, 2,
-     "an 0xFF displacement selects the 68020's 32-bit branch, shown with its tag; objdump for the 68000 takes the "
+     "an 0xFF displacement selects the 68020's 32-bit branch, shown with its tag; objdump for the 68000 "
+     "takes the "
      "8-bit displacement -1"},
     {0xFFFF, 0x4AFD, 2, 6,
-     "objdump reads 4AFD as swbeg.l, an assembler directive for switch tables, not a processor instruction"},
+     "objdump reads 4AFD as swbeg.l, an assembler directive for switch tables, not a processor "
+     "instruction"},
 };
 
 // Opcodes that only one side decodes as an instruction.
@@ -54,9 +56,11 @@ struct decoding_difference {
 };
 
 const decoding_difference decoding_differences[] = {
-    {0xFFFF, 0x4AFC, "ILLEGAL shows as \"DC.W $4AFC; ILLEGAL\", the same text as every unclaimed opcode"},
+    {0xFFFF, 0x4AFC,
+     "ILLEGAL shows as \"DC.W $4AFC; ILLEGAL\", the same text as every unclaimed opcode"},
     {0xF1F8, 0x5108,
-     "SUBQ.B to an address register: the 68000 has no byte operation on An, so the byte quick forms admit no An "
+     "SUBQ.B to an address register: the 68000 has no byte operation on An, so the byte quick forms "
+     "admit no An "
      "(objdump accepts subq.b there but not addq.b)"},
 };
 
@@ -72,7 +76,8 @@ struct mnemonic_difference {
 };
 
 const mnemonic_difference mnemonic_differences[] = {
-    {0xFFF8, 0x51C8, "dbra", "dbf", "DBF shows as DBRA, the name programmers use for the loop instruction"},
+    {0xFFF8, 0x51C8, "dbra", "dbf",
+     "DBF shows as DBRA, the name programmers use for the loop instruction"},
 };
 
 // Opcodes whose compared operand (branch target, leading immediate or
@@ -85,11 +90,13 @@ struct operand_difference {
 
 const operand_difference operand_differences[] = {
     {0xFFFF, 0x44FC,
-     "MOVE to CCR is byte sized, so its immediate shows the low byte of the word, the part that reaches the CCR; "
+     "MOVE to CCR is byte sized, so its immediate shows the low byte of the word, the part that reaches "
+     "the CCR; "
      "objdump shows the whole word"},
 };
 
-template <typename Row, std::size_t N> const Row *find_row(const Row (&rows)[N], uint32_t opcode)
+template <typename Row, std::size_t N>
+const Row *find_row(const Row (&rows)[N], uint32_t opcode)
 {
     for (const Row &row : rows)
         if ((opcode & row.mask) == row.match)
@@ -98,7 +105,7 @@ template <typename Row, std::size_t N> const Row *find_row(const Row (&rows)[N],
 }
 
 struct objdump_instruction {
-    std::string text; // empty when no instruction started at the slot
+    std::string text;  // empty when no instruction started at the slot
     uint32_t length;
 };
 
@@ -159,20 +166,11 @@ std::string lower(std::string text)
     return text;
 }
 
-std::string first_word(const std::string &text)
-{
-    return text.substr(0, text.find(' '));
-}
+std::string first_word(const std::string &text) { return text.substr(0, text.find(' ')); }
 
-bool is_branch(uint32_t opcode)
-{
-    return (opcode & 0xF000) == 0x6000;
-}
+bool is_branch(uint32_t opcode) { return (opcode & 0xF000) == 0x6000; }
 
-bool is_decrement_branch(uint32_t opcode)
-{
-    return (opcode & 0xF0F8) == 0x50C8;
-}
+bool is_decrement_branch(uint32_t opcode) { return (opcode & 0xF0F8) == 0x50C8; }
 
 std::string our_mnemonic(const std::string &text)
 {
@@ -184,7 +182,8 @@ std::string our_mnemonic(const std::string &text)
 std::string objdump_mnemonic(const std::string &text, uint32_t opcode)
 {
     std::string word = first_word(text);
-    if (is_branch(opcode) && word.size() > 1 && (word.back() == 's' || word.back() == 'w' || word.back() == 'l'))
+    if (is_branch(opcode) && word.size() > 1 &&
+        (word.back() == 's' || word.back() == 'w' || word.back() == 'l'))
         word.pop_back();
     return word;
 }
@@ -195,7 +194,8 @@ bool same_mnemonic(const std::string &our_text, const std::string &ours, const s
     if (ours == theirs)
         return true;
     bool ours_sized = first_word(our_text).find('.') != std::string::npos;
-    return !ours_sized && theirs.size() == ours.size() + 1 && theirs.compare(0, ours.size(), ours) == 0 &&
+    return !ours_sized && theirs.size() == ours.size() + 1 &&
+           theirs.compare(0, ours.size(), ours) == 0 &&
            std::string("bwl").find(theirs.back()) != std::string::npos;
 }
 
@@ -320,22 +320,13 @@ bool is_tagged(const std::string &text)
     return text.find("(2-3)") != std::string::npos;
 }
 
-bool is_default_text(const std::string &text)
-{
-    return text.compare(0, 4, "DC.W") == 0;
-}
+bool is_default_text(const std::string &text) { return text.compare(0, 4, "DC.W") == 0; }
 
-bool objdump_decodes(const std::string &text)
-{
-    return text.compare(0, 6, ".short") != 0;
-}
+bool objdump_decodes(const std::string &text) { return text.compare(0, 6, ".short") != 0; }
 
 // objdump decodes the F-line opcodes as 68881 and 68851 instructions, which
 // no plain 68000 has.
-bool is_f_line(uint32_t opcode)
-{
-    return (opcode & 0xF000) == 0xF000;
-}
+bool is_f_line(uint32_t opcode) { return (opcode & 0xF000) == 0xF000; }
 
 std::string hex(uint32_t value)
 {
@@ -350,7 +341,8 @@ TEST(DasmObjdump, LengthsAndMnemonicsOfThe68000Set)
     std::string path = dasm_temp_path("slots.bin");
     {
         std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char *>(image.data()), static_cast<std::streamsize>(image.size()));
+        file.write(reinterpret_cast<const char *>(image.data()),
+                   static_cast<std::streamsize>(image.size()));
         ASSERT_TRUE(file.good());
     }
     dasm_run_result run = dasm_run({DASM_OBJDUMP, "-D", "-b", "binary", "-m", "m68k:68000", path});
@@ -365,7 +357,8 @@ TEST(DasmObjdump, LengthsAndMnemonicsOfThe68000Set)
     std::map<std::string, std::vector<std::string>> unexplained;
 
     for (uint32_t opcode = 0; opcode < OPCODE_COUNT; ++opcode) {
-        ASSERT_FALSE(theirs[opcode].text.empty()) << "objdump fell out of step at opcode " << hex(opcode);
+        ASSERT_FALSE(theirs[opcode].text.empty())
+            << "objdump fell out of step at opcode " << hex(opcode);
         char text[DASM_TEXT_MAX + 1];
         uint32_t length = m68k_disassemble(text, opcode * SLOT_BYTES);
         std::string ours = text;
@@ -382,7 +375,8 @@ TEST(DasmObjdump, LengthsAndMnemonicsOfThe68000Set)
             if (known && known->ours == length && known->objdump == other.length)
                 ++rows_used[known];
             else
-                unexplained["length " + std::to_string(length) + " vs " + std::to_string(other.length)].push_back(row);
+                unexplained["length " + std::to_string(length) + " vs " + std::to_string(other.length)]
+                    .push_back(row);
             continue;
         }
         if (!ours_plain || !theirs_plain) {
@@ -430,4 +424,4 @@ TEST(DasmObjdump, LengthsAndMnemonicsOfThe68000Set)
     RecordProperty("compared_opcodes", static_cast<int>(compared));
 }
 
-} // namespace
+}  // namespace

@@ -24,7 +24,7 @@ std::string read_file(const std::string &path)
     return text.str();
 }
 
-} // namespace
+}  // namespace
 
 std::string dasm_temp_path(const std::string &name)
 {

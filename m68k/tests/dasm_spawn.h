@@ -5,7 +5,7 @@
 #include <vector>
 
 struct dasm_run_result {
-    int exit_code; // -1 when the program could not be started or did not exit
+    int exit_code;  // -1 when the program could not be started or did not exit
     std::string out;
     std::string err;
 };

@@ -44,7 +44,7 @@ const text_case basic_cases[] = {
     {0, {0xA123}, "DC.W    $A123; opcode 1010", 2},
     {0, {0xF180}, "DC.W    $F180; opcode 1111", 2},
     {0, {0x1040}, "DC.W $1040; ILLEGAL", 2},
-    {0, {0x15C0}, "DC.W $15C0; ILLEGAL", 2}, // MOVE.B to d16(PC)
+    {0, {0x15C0}, "DC.W $15C0; ILLEGAL", 2},  // MOVE.B to d16(PC)
     {0, {0x3040}, "MOVEA.W D0, A0", 2},
     {0, {0x70FF}, "MOVEQ   #-$1, D0", 2},
     {0, {0x7080}, "MOVEQ   #-$80, D0", 2},
@@ -203,4 +203,4 @@ const text_case coprocessor_cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Coprocessor, DasmText, testing::ValuesIn(coprocessor_cases));
 
-} // namespace
+}  // namespace

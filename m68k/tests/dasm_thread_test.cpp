@@ -33,4 +33,4 @@ TEST(DasmTableThreads, FirstUseFromManyThreadsBuildsOneTable)
     EXPECT_NE(seen[0][0x4E71], dasm_print_illegal);
 }
 
-} // namespace
+}  // namespace

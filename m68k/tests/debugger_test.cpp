@@ -35,7 +35,8 @@ protected:
         auto* list = reinterpret_cast<break_point_list*>(list_storage.get());
         list->count = static_cast<int32_t>(records.size());
         if (!records.empty())
-            std::memcpy(break_point_records(list), records.data(), records.size() * sizeof(break_point_record));
+            std::memcpy(break_point_records(list), records.data(),
+                        records.size() * sizeof(break_point_record));
         break_points = list;
     }
     break_point_record& record(int i) { return break_point_records(break_points)[i]; }
@@ -153,8 +154,8 @@ TEST_F(DebuggerTest, CounterBreakPointsHaltOnEveryNthPass)
 TEST_F(DebuggerTest, AutoSaveReportsWithoutHalting)
 {
     // A disabled record before it is skipped; the enabled one decides.
-    set_break_points({{sym(MARK), 0, 0, 0, 0, 0},
-                      {sym(MARK), 1, BREAK_COUNTER_ENABLE | BREAK_AUTO_SAVE, 2, 0, 0}});
+    set_break_points(
+        {{sym(MARK), 0, 0, 0, 0, 0}, {sym(MARK), 1, BREAK_COUNTER_ENABLE | BREAK_AUTO_SAVE, 2, 0, 0}});
     debug_state.store(DEBUG_RUN_REQUEST);
     m68k_run_slice(20 * LOOP_CYCLES);
     EXPECT_EQ(debug_state.load(), DEBUG_RUNNING);
@@ -334,7 +335,8 @@ TEST(DebuggerCallback, BreakPointSetInsideACallbackStopsAtOnce)
     });
     m68k_run_slice(1000);
     EXPECT_EQ(test_callback_codes,
-              (std::vector<int32_t>{DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ILLEGAL), DEBUG_CODE_BREAK}));
+              (std::vector<int32_t>{DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ILLEGAL),
+                                    DEBUG_CODE_BREAK}));
     EXPECT_EQ(m68k_state.pc, handler);
     break_points = nullptr;
     exception_debug.store(0);

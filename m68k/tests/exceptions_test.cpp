@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string program(const char* name) { return std::string(M68K_PROGRAM_DIR) + "/m68k_test_" + name + ".bin"; }
+std::string program(const char* name)
+{
+    return std::string(M68K_PROGRAM_DIR) + "/m68k_test_" + name + ".bin";
+}
 
 constexpr uint32_t BOOT_SSP = 0x00FFFE00;
 
@@ -34,16 +37,16 @@ TEST(ExceptionProgram, RoundTripsFromUserMode)
     // (vector, stacked status register): user mode, mask 0, and the
     // condition codes each instruction left.
     const std::vector<uint16_t> expected = {
-        4, 0x0000,   // ILLEGAL
+        4,  0x0000,  // ILLEGAL
         35, 0x0000,  // TRAP #3
-        6, 0x0008,   // CHK below 0: N set
-        6, 0x0000,   // CHK above the bound: N clear
-        8, 0x0000,   // MOVE to SR
+        6,  0x0008,  // CHK below 0: N set
+        6,  0x0000,  // CHK above the bound: N clear
+        8,  0x0000,  // MOVE to SR
         10, 0x0000,  // line 1010
         11, 0x0000,  // line 1111
-        7, 0x0002,   // TRAPV with V set
-        8, 0x0002,   // RESET
-        8, 0x0002,   // MOVE USP
+        7,  0x0002,  // TRAPV with V set
+        8,  0x0002,  // RESET
+        8,  0x0002,  // MOVE USP
     };
     std::vector<uint16_t> log;
     for (uint32_t a = test_program_symbol(LOG); log.size() < expected.size() + 1; a += 2)
@@ -98,7 +101,9 @@ TEST_F(InterruptProgram, TheMaskDecidesAndARefusedInterruptIsLost)
 {
     const uint32_t main = test_program_symbol(MAIN);
     // Refused: a level below the mask, and a level equal to it.
-    const struct { uint32_t mask, level; } refused[] = {{7, 6}, {6, 6}, {3, 3}};
+    const struct {
+        uint32_t mask, level;
+    } refused[] = {{7, 6}, {6, 6}, {3, 3}};
     for (const auto& r : refused) {
         m68k_set_sr(0x2000 | (r.mask << 8));
         raise(r.level);

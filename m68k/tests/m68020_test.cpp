@@ -84,7 +84,8 @@ TEST(LaterModelForms, NamedFormsInUserModeToo)
 {
     // MOVE CCR,D0, RTD, MOVEC both ways, TRAPF, TRAPT (never the trap of
     // vector 7), CAS2.W, EXTB.L D0, PACK D0,D1.
-    for (uint16_t op : {0x42C0, 0x4E74, 0x4E7A, 0x4E7B, 0x51FC, 0x50FC, 0x50FA, 0x0CFC, 0x49C0, 0x8340}) {
+    for (uint16_t op :
+         {0x42C0, 0x4E74, 0x4E7A, 0x4E7B, 0x51FC, 0x50FC, 0x50FA, 0x0CFC, 0x49C0, 0x8340}) {
         SCOPED_TRACE(op);
         test_cpu_setup();
         test_cpu_code({op, 0x0000, 0x0000});

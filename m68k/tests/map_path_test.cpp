@@ -51,48 +51,142 @@ TEST(MapPathTest, MappedAndBusRunsAgree)
     auto& s = m68k_state;
     constexpr uint32_t VDP = 0xC00000;
     const std::vector<map_case> cases = {
-        {"MOVE.W D2,8(A1)", TEST_CODE, {0x3342, 0x0008},
-         [&] { s.data_reg[2] = 0x8001; s.addr_reg[1] = 0x4000; }, 1},
-        {"MOVE.L (A0)+,D0 and MOVE.L D1,(A1)+", TEST_CODE, {0x2018, 0x22C1},
-         [&] { s.addr_reg[0] = 0x3000; test_bus_poke32(0x3000, 0x80000001); s.data_reg[1] = 7; s.addr_reg[1] = 0x5000; }, 2},
+        {"MOVE.W D2,8(A1)",
+         TEST_CODE,
+         {0x3342, 0x0008},
+         [&] {
+             s.data_reg[2] = 0x8001;
+             s.addr_reg[1] = 0x4000;
+         },
+         1},
+        {"MOVE.L (A0)+,D0 and MOVE.L D1,(A1)+",
+         TEST_CODE,
+         {0x2018, 0x22C1},
+         [&] {
+             s.addr_reg[0] = 0x3000;
+             test_bus_poke32(0x3000, 0x80000001);
+             s.data_reg[1] = 7;
+             s.addr_reg[1] = 0x5000;
+         },
+         2},
         {"MOVE.L D1,-(A7)", TEST_CODE, {0x2F01}, [&] { s.data_reg[1] = 0xCAFEF00D; }, 1},
-        {"MOVE.W (A0)+,(A0)+ on one register", TEST_CODE, {0x30D8},
-         [&] { s.addr_reg[0] = 0x2000; test_bus_poke16(0x2000, 0x5555); }, 1},
-        {"MOVE.L #imm,D3 and MOVE.B #imm,D2", TEST_CODE, {0x263C, 0x1234, 0x5678, 0x143C, 0x0080}, [] {}, 2},
-        {"MOVE.W 2(PC),D1 and MOVE.W 4(A0,D1.W),D2", TEST_CODE, {0x323A, 0x0002, 0x3430, 0x1004},
-         [&] { s.addr_reg[0] = 0x6000; test_bus_poke16(0x6000 + 0x3430 + 4, 0xBEEF); }, 2},
+        {"MOVE.W (A0)+,(A0)+ on one register",
+         TEST_CODE,
+         {0x30D8},
+         [&] {
+             s.addr_reg[0] = 0x2000;
+             test_bus_poke16(0x2000, 0x5555);
+         },
+         1},
+        {"MOVE.L #imm,D3 and MOVE.B #imm,D2",
+         TEST_CODE,
+         {0x263C, 0x1234, 0x5678, 0x143C, 0x0080},
+         [] {},
+         2},
+        {"MOVE.W 2(PC),D1 and MOVE.W 4(A0,D1.W),D2",
+         TEST_CODE,
+         {0x323A, 0x0002, 0x3430, 0x1004},
+         [&] {
+             s.addr_reg[0] = 0x6000;
+             test_bus_poke16(0x6000 + 0x3430 + 4, 0xBEEF);
+         },
+         2},
         {"MOVE.L D0,abs.W", TEST_CODE, {0x21C0, 0x1234}, [&] { s.data_reg[0] = 0x11223344; }, 1},
-        {"MOVE.W D0,VDP port (abs.L)", TEST_CODE, {0x33C0, 0x00C0, 0x0000}, [&] { s.data_reg[0] = 0x8F02; }, 1},
-        {"MOVE.L (A0)+,VDP port: source mapped, destination not", TEST_CODE, {0x23D8, VDP >> 16, 0x0000},
-         [&] { s.addr_reg[0] = 0x3000; test_bus_poke32(0x3000, 0x40000003); }, 1},
+        {"MOVE.W D0,VDP port (abs.L)",
+         TEST_CODE,
+         {0x33C0, 0x00C0, 0x0000},
+         [&] { s.data_reg[0] = 0x8F02; },
+         1},
+        {"MOVE.L (A0)+,VDP port: source mapped, destination not",
+         TEST_CODE,
+         {0x23D8, VDP >> 16, 0x0000},
+         [&] {
+             s.addr_reg[0] = 0x3000;
+             test_bus_poke32(0x3000, 0x40000003);
+         },
+         1},
         {"MOVE.W D0,(A0) at an odd address", TEST_CODE, {0x3080}, [&] { s.addr_reg[0] = 0x3001; }, 2},
         {"MOVE.W (A0),D0 from an odd address", TEST_CODE, {0x3010}, [&] { s.addr_reg[0] = 0x3001; }, 2},
         {"MOVE.L #imm,D3 across a page end", 0xFFFC, {0x263C, 0x1234, 0x5678}, [] {}, 1},
-        {"ADDI.W #$7FFF,D0 and ADDI.L #imm,D1", TEST_CODE, {0x0640, 0x7FFF, 0x0681, 0x8000, 0x0001},
-         [&] { s.data_reg[0] = 0x12340001; s.data_reg[1] = 0x80000000; }, 2},
+        {"ADDI.W #$7FFF,D0 and ADDI.L #imm,D1",
+         TEST_CODE,
+         {0x0640, 0x7FFF, 0x0681, 0x8000, 0x0001},
+         [&] {
+             s.data_reg[0] = 0x12340001;
+             s.data_reg[1] = 0x80000000;
+         },
+         2},
         {"ADDI.W with its immediate across a page end", 0xFFFE, {0x0640, 0x0003}, [] {}, 1},
-        {"DBF D7 looping and falling through", TEST_CODE, {0x51CF, 0xFFFE}, [&] { s.data_reg[7] = 0x00010002; }, 4},
-        {"DBF D7 with its displacement across a page end", 0xFFFE, {0x51CF, 0xFFFE},
-         [&] { s.data_reg[7] = 1; }, 3},
+        {"DBF D7 looping and falling through",
+         TEST_CODE,
+         {0x51CF, 0xFFFE},
+         [&] { s.data_reg[7] = 0x00010002; },
+         4},
+        {"DBF D7 with its displacement across a page end",
+         0xFFFE,
+         {0x51CF, 0xFFFE},
+         [&] { s.data_reg[7] = 1; },
+         3},
         {"DBT D7 does not count", TEST_CODE, {0x50CF, 0xFFFE}, [&] { s.data_reg[7] = 5; }, 1},
-        {"CMP.W (A0)+,D0 and ADD.L 4(A1),D2", TEST_CODE, {0xB058, 0xD4A9, 0x0004},
-         [&] { s.addr_reg[0] = 0x3000; test_bus_poke16(0x3000, 0x8000); s.addr_reg[1] = 0x3100;
-               test_bus_poke32(0x3104, 0x7FFFFFFF); s.data_reg[2] = 1; }, 2},
-        {"AND.B (A0),D1 and ADDA.W -(A0),A1", TEST_CODE, {0xC210, 0xD2E0},
-         [&] { s.addr_reg[0] = 0x3002; test_bus_poke16(0x3000, 0xFF80); s.data_reg[1] = 0x1F0; }, 2},
+        {"CMP.W (A0)+,D0 and ADD.L 4(A1),D2",
+         TEST_CODE,
+         {0xB058, 0xD4A9, 0x0004},
+         [&] {
+             s.addr_reg[0] = 0x3000;
+             test_bus_poke16(0x3000, 0x8000);
+             s.addr_reg[1] = 0x3100;
+             test_bus_poke32(0x3104, 0x7FFFFFFF);
+             s.data_reg[2] = 1;
+         },
+         2},
+        {"AND.B (A0),D1 and ADDA.W -(A0),A1",
+         TEST_CODE,
+         {0xC210, 0xD2E0},
+         [&] {
+             s.addr_reg[0] = 0x3002;
+             test_bus_poke16(0x3000, 0xFF80);
+             s.data_reg[1] = 0x1F0;
+         },
+         2},
         {"CMPA.L #imm,A0", TEST_CODE, {0xB1FC, 0x8000, 0x0000}, [&] { s.addr_reg[0] = 0x7FFFFFFF; }, 1},
         {"ADD.W (A0),D0 from an odd address", TEST_CODE, {0xD050}, [&] { s.addr_reg[0] = 0x3001; }, 2},
-        {"JSR (A0) then RTS", TEST_CODE, {0x4E90, 0x4E71, 0x4E75}, [&] { s.addr_reg[0] = TEST_CODE + 4; }, 2},
-        {"JSR abs.L", TEST_CODE, {0x4EB9, 0x0000, 0x2000},
-         [&] { test_bus_poke16(0x2000, 0x4E71); }, 1},
+        {"JSR (A0) then RTS",
+         TEST_CODE,
+         {0x4E90, 0x4E71, 0x4E75},
+         [&] { s.addr_reg[0] = TEST_CODE + 4; },
+         2},
+        {"JSR abs.L", TEST_CODE, {0x4EB9, 0x0000, 0x2000}, [&] { test_bus_poke16(0x2000, 0x4E71); }, 1},
         {"JSR 2(PC)", TEST_CODE, {0x4EBA, 0x0002, 0x4E71, 0x4E71}, [] {}, 2},
-        {"JSR (A0) with an odd stack pointer", TEST_CODE, {0x4E90}, [&] { s.addr_reg[7] = 0x8001; s.addr_reg[0] = 0x2000; }, 2},
-        {"JSR (A0) pushing across a page end", TEST_CODE, {0x4E90}, [&] { s.addr_reg[7] = 0x20002; s.addr_reg[0] = 0x2000; }, 1},
+        {"JSR (A0) with an odd stack pointer",
+         TEST_CODE,
+         {0x4E90},
+         [&] {
+             s.addr_reg[7] = 0x8001;
+             s.addr_reg[0] = 0x2000;
+         },
+         2},
+        {"JSR (A0) pushing across a page end",
+         TEST_CODE,
+         {0x4E90},
+         [&] {
+             s.addr_reg[7] = 0x20002;
+             s.addr_reg[0] = 0x2000;
+         },
+         1},
         {"RTS from an odd stack pointer", TEST_CODE, {0x4E75}, [&] { s.addr_reg[7] = 0x8001; }, 2},
-        {"RTS popping across a page end", TEST_CODE, {0x4E75},
-         [&] { s.addr_reg[7] = 0x1FFFE; test_bus_poke32(0x1FFFE, 0x00002000); }, 1},
-        {"OR.W VDP port,D0: a source only the bus reads", TEST_CODE, {0x8079, VDP >> 16, 0x0000},
-         [&] { test_bus_set_vdp_words({0x1234}); }, 1},
+        {"RTS popping across a page end",
+         TEST_CODE,
+         {0x4E75},
+         [&] {
+             s.addr_reg[7] = 0x1FFFE;
+             test_bus_poke32(0x1FFFE, 0x00002000);
+         },
+         1},
+        {"OR.W VDP port,D0: a source only the bus reads",
+         TEST_CODE,
+         {0x8079, VDP >> 16, 0x0000},
+         [&] { test_bus_set_vdp_words({0x1234}); },
+         1},
     };
     for (const map_case& c : cases) {
         SCOPED_TRACE(c.name);

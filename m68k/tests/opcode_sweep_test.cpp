@@ -40,7 +40,8 @@ struct form {
 // The modes (An) to d8(An,Xn) in bits 5-3, Dn too when with_dn, and mode 7
 // with registers 0 to mode7_last, on the given base opcode; free_field
 // leaves a register field of the opcode free (CHK.L's Dn).
-std::vector<pattern> ea_patterns(uint16_t base, bool with_dn, uint16_t mode7_last, uint16_t free_field = 0)
+std::vector<pattern> ea_patterns(uint16_t base, bool with_dn, uint16_t mode7_last,
+                                 uint16_t free_field = 0)
 {
     std::vector<pattern> out;
     const uint16_t mask = static_cast<uint16_t>(0xFFF8 & ~free_field);
@@ -49,7 +50,8 @@ std::vector<pattern> ea_patterns(uint16_t base, bool with_dn, uint16_t mode7_las
     for (uint16_t mode = 2; mode <= 6; ++mode)
         out.push_back({mask, static_cast<uint16_t>(base | mode << 3)});
     for (uint16_t r = 0; r <= mode7_last; ++r)
-        out.push_back({static_cast<uint16_t>(0xFFFF & ~free_field), static_cast<uint16_t>(base | 0x38 | r)});
+        out.push_back(
+            {static_cast<uint16_t>(0xFFFF & ~free_field), static_cast<uint16_t>(base | 0x38 | r)});
     return out;
 }
 
@@ -101,9 +103,7 @@ const std::vector<form>& vector4_forms()
         {"Bcc/BRA/BSR.L", 16, {{0xF0FF, 0x60FF}}},
         {"CHK.L", 424, ea_patterns(0x4100, true, 4, 0x0E00)},
         {"LINK.L", 8, {{0xFFF8, 0x4808}}},
-        {"CMPI d16(PC)/d8(PC,Xn)",
-         6,
-         {{0xFFFE, 0x0C3A}, {0xFFFE, 0x0C7A}, {0xFFFE, 0x0CBA}}},
+        {"CMPI d16(PC)/d8(PC,Xn)", 6, {{0xFFFE, 0x0C3A}, {0xFFFE, 0x0C7A}, {0xFFFE, 0x0CBA}}},
         {"TST An/PC-relative/#imm",
          25,
          {{0xFFF8, 0x4A48},

@@ -46,8 +46,8 @@ model_result model(kind k, bool left, uint32_t w, uint32_t src, uint32_t n, bool
         if (k != ro)
             x = c;
     }
-    const uint32_t ccr = (x ? X : 0) | ((v >> (w - 1)) & 1 ? N : 0) | (v == 0 ? Z : 0) | (overflow ? V : 0) |
-                         (c ? C : 0);
+    const uint32_t ccr =
+        (x ? X : 0) | ((v >> (w - 1)) & 1 ? N : 0) | (v == 0 ? Z : 0) | (overflow ? V : 0) | (c ? C : 0);
     return {v, ccr};
 }
 
@@ -55,8 +55,9 @@ uint32_t size_field(uint32_t w) { return w == 8 ? 0 : w == 16 ? 1 : 2; }
 
 uint16_t register_form(kind k, bool left, uint32_t w, bool register_count, uint32_t count_field)
 {
-    return static_cast<uint16_t>(0xE000 | (count_field << 9) | (left ? 0x100 : 0) | (size_field(w) << 6) |
-                                 (register_count ? 0x20 : 0) | (static_cast<uint32_t>(k) << 3));
+    return static_cast<uint16_t>(0xE000 | (count_field << 9) | (left ? 0x100 : 0) |
+                                 (size_field(w) << 6) | (register_count ? 0x20 : 0) |
+                                 (static_cast<uint32_t>(k) << 3));
 }
 
 uint32_t ccr() { return test_cpu_sr() & 0x1F; }
@@ -130,7 +131,7 @@ TEST(Shift, ArithmeticRightByTheWidthStoresPlainFlags)
 struct memory_case {
     uint16_t op;
     std::vector<uint16_t> extension;
-    uint32_t address;     // of the word shifted
+    uint32_t address;  // of the word shifted
     uint32_t a0_after;
     int32_t cycles;
 };
@@ -140,13 +141,10 @@ TEST(Shift, MemoryFormsShiftOneWordBitInEveryMode)
     auto& s = m68k_state;
     // ASL.W in each memory mode, A0 = 0x2000; then every operation on (A0).
     const std::vector<memory_case> modes = {
-        {0xE1D0, {}, 0x2000, 0x2000, 12},
-        {0xE1D8, {}, 0x2000, 0x2002, 12},
-        {0xE1E0, {}, 0x1FFE, 0x1FFE, 14},
-        {0xE1E8, {0xFFF0}, 0x1FF0, 0x2000, 16},
+        {0xE1D0, {}, 0x2000, 0x2000, 12},       {0xE1D8, {}, 0x2000, 0x2002, 12},
+        {0xE1E0, {}, 0x1FFE, 0x1FFE, 14},       {0xE1E8, {0xFFF0}, 0x1FF0, 0x2000, 16},
         {0xE1F0, {0x1004}, 0x2014, 0x2000, 18},  // d8(A0,D1.W), D1 = 0x10
-        {0xE1F8, {0x3000}, 0x3000, 0x2000, 16},
-        {0xE1F9, {0x0000, 0x3000}, 0x3000, 0x2000, 20},
+        {0xE1F8, {0x3000}, 0x3000, 0x2000, 16}, {0xE1F9, {0x0000, 0x3000}, 0x3000, 0x2000, 20},
     };
     for (const memory_case& c : modes) {
         SCOPED_TRACE(c.op);
@@ -168,8 +166,10 @@ TEST(Shift, MemoryFormsShiftOneWordBitInEveryMode)
         for (bool left : {false, true})
             for (uint32_t src : {0x4000u, 0x8001u, 0x0001u, 0xFFFFu, 0x0000u, 0xC000u})
                 for (bool x : {false, true}) {
-                    SCOPED_TRACE(testing::Message() << kind_names[k] << (left ? "L" : "R") << " " << src << " x=" << x);
-                    const uint16_t op = static_cast<uint16_t>(0xE0D0 | (static_cast<uint32_t>(k) << 9) | (left ? 0x100 : 0));
+                    SCOPED_TRACE(testing::Message()
+                                 << kind_names[k] << (left ? "L" : "R") << " " << src << " x=" << x);
+                    const uint16_t op = static_cast<uint16_t>(0xE0D0 | (static_cast<uint32_t>(k) << 9) |
+                                                              (left ? 0x100 : 0));
                     test_cpu_code({op});
                     s.addr_reg[0] = 0x2000;
                     test_bus_poke16(0x2000, static_cast<uint16_t>(src));

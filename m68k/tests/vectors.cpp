@@ -39,7 +39,8 @@ struct reader {
         if (!need(4))
             return 0;
         uint32_t v = static_cast<uint32_t>(data[pos]) | (static_cast<uint32_t>(data[pos + 1]) << 8) |
-                     (static_cast<uint32_t>(data[pos + 2]) << 16) | (static_cast<uint32_t>(data[pos + 3]) << 24);
+                     (static_cast<uint32_t>(data[pos + 2]) << 16) |
+                     (static_cast<uint32_t>(data[pos + 3]) << 24);
         pos += 4;
         return v;
     }
@@ -202,10 +203,7 @@ bool in_frame_pc(uint32_t address, uint32_t ssp)
     return offset < 4;
 }
 
-bool in_frame_sr(uint32_t address, uint32_t ssp)
-{
-    return ((address - ssp) & ADDRESS_MASK) < 2;
-}
+bool in_frame_sr(uint32_t address, uint32_t ssp) { return ((address - ssp) & ADDRESS_MASK) < 2; }
 
 uint32_t compare_ram(const vector_state& want, const vector_mask& mask, std::ostringstream& out)
 {
@@ -227,8 +225,8 @@ uint32_t compare_ram(const vector_state& want, const vector_mask& mask, std::ost
                     continue;
             }
             differs |= FIELD_RAM;
-            out << " RAM[" << std::hex << a << "] got " << unsigned(got) << " want " << unsigned(expected)
-                << std::dec << ';';
+            out << " RAM[" << std::hex << a << "] got " << unsigned(got) << " want "
+                << unsigned(expected) << std::dec << ';';
         }
     }
     return differs;
@@ -321,7 +319,8 @@ std::string vector_group(const std::string& path)
 {
     std::string name = path.substr(path.find_last_of('/') + 1);
     const std::string suffix = ".json.bin";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+    if (name.size() > suffix.size() &&
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
         name.resize(name.size() - suffix.size());
     return name;
 }

@@ -14,7 +14,7 @@ struct vector_state {
     uint32_t usp;
     uint32_t ssp;
     uint32_t sr;
-    uint32_t pc;  // the instruction's address + 4
+    uint32_t pc;                                     // the instruction's address + 4
     std::vector<std::pair<uint32_t, uint16_t>> ram;  // even address, big-endian word
 };
 
@@ -31,8 +31,8 @@ int read_vector_file(const std::string& path, std::vector<test_vector>& out, std
 
 // Compared fields, as bits; a mask of them says what a comparison ignores.
 enum vector_field : uint32_t {
-    FIELD_D0 = 1u << 0,   // D0-D7: bits 0-7
-    FIELD_A0 = 1u << 8,   // A0-A6: bits 8-14
+    FIELD_D0 = 1u << 0,  // D0-D7: bits 0-7
+    FIELD_A0 = 1u << 8,  // A0-A6: bits 8-14
     FIELD_USP = 1u << 15,
     FIELD_SSP = 1u << 16,
     FIELD_SR = 1u << 17,
@@ -51,10 +51,10 @@ struct vector_mask {
 };
 
 struct vector_outcome {
-    bool skipped;        // an address-error vector: not run
+    bool skipped;             // an address-error vector: not run
     bool core_address_error;  // the core raised an address error the chip did not
-    uint32_t differs;    // vector_field bits that differ (FIELD_CYCLES included)
-    std::string detail;  // what differs, for the verbose output
+    uint32_t differs;         // vector_field bits that differ (FIELD_CYCLES included)
+    std::string detail;       // what differs, for the verbose output
 };
 
 vector_outcome run_vector(const test_vector& v, const vector_mask& mask);

@@ -44,8 +44,8 @@ int main(int argc, char** argv)
         }
         passed += state_ok;
         failed += run - state_ok;
-        std::printf("%s: %u/%u state, %u/%u cycles, %u skipped\n", vector_group(argv[i]).c_str(), state_ok,
-                    run, cycles_ok, run, skipped);
+        std::printf("%s: %u/%u state, %u/%u cycles, %u skipped\n", vector_group(argv[i]).c_str(),
+                    state_ok, run, cycles_ok, run, skipped);
     }
     std::printf("%lu passed, %lu failed\n", passed, failed);
     return unreadable ? 2 : (failed ? 1 : 0);

@@ -62,5 +62,6 @@ uint8_t cart_peek_byte(uint32_t address)
     const uint8_t* work_ram = m ? m->work_ram : nullptr;
     const cart_reader reader;
     const cart_view& v = reader.view();
-    return md_peek_byte_in({v.rom, v.rom_length, v.save_ram, v.save_ram_start, v.save_ram_length, work_ram}, address);
+    return md_peek_byte_in(
+        {v.rom, v.rom_length, v.save_ram, v.save_ram_start, v.save_ram_length, work_ram}, address);
 }

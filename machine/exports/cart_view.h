@@ -10,9 +10,9 @@
 #include <cstdint>
 
 struct cart_view {
-    uint8_t* rom;               // host order; null without a cartridge
+    uint8_t* rom;  // host order; null without a cartridge
     int32_t rom_length;
-    const uint8_t* save_ram;    // null when there is none
+    const uint8_t* save_ram;  // null when there is none
     uint32_t save_ram_start;
     uint32_t save_ram_length;
 };

@@ -71,7 +71,10 @@ void set_title_from_cart(const md_machine* m)
     md_window_post([text] { md_window_set_title(text.c_str()); });
 }
 
-void give_focus() { md_window_post([] { md_window_focus(); }); }
+void give_focus()
+{
+    md_window_post([] { md_window_focus(); });
+}
 
 void clear_frame_sound()
 {

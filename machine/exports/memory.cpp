@@ -61,8 +61,16 @@ int32_t write_swapped(uint8_t* memory, const uint8_t* in, int32_t address, int32
     return n;
 }
 
-uint8_t* vram() { md_machine* m = core_machine(); return m ? m->vdp.vram : nullptr; }
-uint8_t* work_ram() { md_machine* m = core_machine(); return m ? m->work_ram : nullptr; }
+uint8_t* vram()
+{
+    md_machine* m = core_machine();
+    return m ? m->vdp.vram : nullptr;
+}
+uint8_t* work_ram()
+{
+    md_machine* m = core_machine();
+    return m ? m->work_ram : nullptr;
+}
 
 }  // namespace
 
@@ -142,7 +150,8 @@ extern "C" uint8_t GetFMRegister(int32_t part, int32_t reg)
     md_machine* m = core_machine();
     if (!m)
         return 0xFF;
-    const uint32_t index = (static_cast<uint32_t>(part) & 1) * FM_PART_SIZE + (static_cast<uint32_t>(reg) & FM_REGISTER_MASK);
+    const uint32_t index = (static_cast<uint32_t>(part) & 1) * FM_PART_SIZE +
+                           (static_cast<uint32_t>(reg) & FM_REGISTER_MASK);
     return static_cast<uint8_t>(m->fm_shadow[index]);
 }
 

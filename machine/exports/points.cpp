@@ -51,7 +51,8 @@ struct point_list {
         if (!grown)
             return -1;
         if (n)
-            std::memcpy(reinterpret_cast<Record*>(grown + 1), records(), static_cast<size_t>(n) * sizeof(Record));
+            std::memcpy(reinterpret_cast<Record*>(grown + 1), records(),
+                        static_cast<size_t>(n) * sizeof(Record));
         std::free(head);
         head = grown;
         return n;
@@ -121,7 +122,8 @@ int32_t fill_watch(const watch_point_record* r, watch_point_status* out)
 
 }  // namespace
 
-extern "C" int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t break_counter, uint32_t break_enable)
+extern "C" int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t break_counter,
+                                 uint32_t break_enable)
 {
     cancel_run_to();
     const uint32_t key = address & EVEN_ADDRESS;

@@ -7,7 +7,10 @@ namespace {
 
 constexpr uint32_t EVEN_ADDRESS = ~1u;
 
-void give_focus() { md_window_post([] { md_window_focus(); }); }
+void give_focus()
+{
+    md_window_post([] { md_window_focus(); });
+}
 
 }  // namespace
 
@@ -46,7 +49,10 @@ extern "C" int32_t SetLocalBreakPoint(uint32_t address)
     return 1;
 }
 
-extern "C" int32_t IsCPUHalted(void) { return debug_state.load(std::memory_order_acquire) == DEBUG_HALTED ? 1 : 0; }
+extern "C" int32_t IsCPUHalted(void)
+{
+    return debug_state.load(std::memory_order_acquire) == DEBUG_HALTED ? 1 : 0;
+}
 
 extern "C" uint32_t SetExceptionDebug(uint32_t on) { return exception_debug.exchange(on); }
 

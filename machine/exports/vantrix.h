@@ -64,10 +64,10 @@ typedef int32_t (*debug_callback_fn)(int32_t code, int32_t param);
 
 /* The codes of the callback. */
 enum {
-    DEBUG_CODE_PAUSED = 0x100,      /* halted after a pause or single step */
-    DEBUG_CODE_BREAK = 0x200,       /* a break point or the run-to address */
-    DEBUG_CODE_AUTO_SAVE = 0x201,   /* an auto-save break point was passed */
-    DEBUG_CODE_EXCEPTION = 0x400,   /* plus the vector */
+    DEBUG_CODE_PAUSED = 0x100,    /* halted after a pause or single step */
+    DEBUG_CODE_BREAK = 0x200,     /* a break point or the run-to address */
+    DEBUG_CODE_AUTO_SAVE = 0x201, /* an auto-save break point was passed */
+    DEBUG_CODE_EXCEPTION = 0x400, /* plus the vector */
     DEBUG_CODE_WATCH_READ = 0x800,
     DEBUG_CODE_WATCH_WRITE = 0x801
 };
@@ -99,16 +99,16 @@ enum {
     VANTRIX_PALETTE_ENTRIES = 64,
     VANTRIX_VSRAM_ENTRIES = 40,
     VANTRIX_VDP_REGISTERS = 24,
-    VANTRIX_DASM_TEXT_SIZE = 81     /* m68k_disassemble: 80 characters and a NUL */
+    VANTRIX_DASM_TEXT_SIZE = 81 /* m68k_disassemble: 80 characters and a NUL */
 };
 
 /* The 68000 registers: 4172 bytes. flags: bit 0 T, 1 S, 2-4 interrupt mask,
  * 5 X, 6 N, 7 Z, 8 V, 9 C. */
 typedef struct cpu_register_block {
-    uint32_t data_reg[8];           /* D0-D7 */
-    uint32_t addr_reg[8];           /* A0-A7; A7 the active stack pointer */
+    uint32_t data_reg[8]; /* D0-D7 */
+    uint32_t addr_reg[8]; /* A0-A7; A7 the active stack pointer */
     uint32_t pc;
-    uint16_t pc_history_next;       /* the newest entry is at this - 1, modulo 1024 */
+    uint16_t pc_history_next; /* the newest entry is at this - 1, modulo 1024 */
     uint16_t unused1;
     uint32_t pc_history[VANTRIX_HISTORY_SIZE];
     uint16_t flags;

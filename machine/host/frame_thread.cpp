@@ -171,7 +171,8 @@ int frame_thread_stop(uint32_t timeout_ms)
     bool ended = false;
     {
         std::unique_lock<std::mutex> held(c.ended_lock);
-        ended = c.ended_signal.wait_for(held, std::chrono::milliseconds(timeout_ms), [&] { return c.ended; });
+        ended = c.ended_signal.wait_for(held, std::chrono::milliseconds(timeout_ms),
+                                        [&] { return c.ended; });
     }
     if (ended)
         SDL_WaitThread(latest->thread, nullptr);

@@ -19,8 +19,8 @@ uint32_t pad_code[PAD_CODE_COUNT] = {
 };
 
 const uint32_t pad_button_masks[PAD_BUTTONS] = {
-    1u << 0, 1u << 1, 1u << 2, 1u << 3,      // Up Down Left Right
-    1u << 12, 1u << 4, 1u << 5, 1u << 13,    // A B C Start
+    1u << 0,  1u << 1,  1u << 2,  1u << 3,   // Up Down Left Right
+    1u << 12, 1u << 4,  1u << 5,  1u << 13,  // A B C Start
     1u << 18, 1u << 17, 1u << 16, 1u << 19,  // X Y Z Mode
 };
 

@@ -48,8 +48,8 @@ extern const uint32_t pad_button_masks[PAD_BUTTONS];
 // Whether a code is pressed in a state.
 int input_code_pressed(const input_state& state, uint32_t code);
 // Both pad words (active low) from a state and a code table.
-void md_build_pad_words(const input_state& state, const uint32_t codes[PAD_CODE_COUNT], int ignore_keyboard,
-                        uint32_t words[2]);
+void md_build_pad_words(const input_state& state, const uint32_t codes[PAD_CODE_COUNT],
+                        int ignore_keyboard, uint32_t words[2]);
 
 // Window thread: opens the joysticks (messages on failure); 1 on success.
 int input_setup();

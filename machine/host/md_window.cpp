@@ -69,7 +69,8 @@ void handle_window_event(const SDL_WindowEvent& e)
 
 void handle(const SDL_Event& e)
 {
-    if (e.type == SDL_WINDOWEVENT && state->window && e.window.windowID == SDL_GetWindowID(state->window))
+    if (e.type == SDL_WINDOWEVENT && state->window &&
+        e.window.windowID == SDL_GetWindowID(state->window))
         handle_window_event(e.window);
     // SDL_QUIT is ignored: the core window cannot be closed by the user.
 }
@@ -174,7 +175,8 @@ int create_md_win()
         return 1;
     char title[64];
     std::snprintf(title, sizeof title, "Brannik Studio - Kestrom %s", MD_VERSION_TEXT);
-    state->window = SDL_CreateWindow(title, MD_WIN_X, MD_WIN_Y, MD_WIN_WIDTH, MD_WIN_HEIGHT, SDL_WINDOW_SHOWN);
+    state->window =
+        SDL_CreateWindow(title, MD_WIN_X, MD_WIN_Y, MD_WIN_WIDTH, MD_WIN_HEIGHT, SDL_WINDOW_SHOWN);
     return state->window ? 1 : 0;
 }
 

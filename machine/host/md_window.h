@@ -20,7 +20,7 @@
 
 constexpr int MD_WIN_X = 80;
 constexpr int MD_WIN_Y = 40;
-constexpr int MD_WIN_WIDTH = 320;   // the picture; the frame is the window manager's
+constexpr int MD_WIN_WIDTH = 320;  // the picture; the frame is the window manager's
 constexpr int MD_WIN_HEIGHT = 224;
 constexpr const char* MD_VERSION_TEXT = "v1.70(NT)";
 

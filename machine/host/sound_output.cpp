@@ -20,7 +20,7 @@ struct sound_ring {
     std::atomic<uint32_t> next{0};
 };
 
-bool subsystem_open = false;           // window thread only
+bool subsystem_open = false;  // window thread only
 std::atomic<SDL_AudioDeviceID> device{0};
 std::atomic<sound_ring*> ring{nullptr};
 
@@ -124,7 +124,8 @@ int sound_pacing_test()
     sound_ring* r = ring.load(std::memory_order_acquire);
     if (!device.load(std::memory_order_acquire) || !r)
         return SOUND_WAIT;
-    return sound_pacing(r->next.load(std::memory_order_relaxed), r->play_cursor.load(std::memory_order_relaxed));
+    return sound_pacing(r->next.load(std::memory_order_relaxed),
+                        r->play_cursor.load(std::memory_order_relaxed));
 }
 
 void sound_write_segment(const int16_t* left, const int16_t* right)

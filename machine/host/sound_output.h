@@ -10,7 +10,7 @@
 
 constexpr uint32_t SOUND_SAMPLE_RATE = 22050;
 constexpr uint32_t SOUND_CHANNELS = 2;
-constexpr uint32_t SOUND_BYTES_PER_FRAME = 4;   // one stereo sample pair
+constexpr uint32_t SOUND_BYTES_PER_FRAME = 4;  // one stereo sample pair
 constexpr uint32_t SOUND_SEGMENTS = 8;
 constexpr uint32_t SOUND_SEGMENT_SAMPLES = 368;
 constexpr uint32_t SOUND_SEGMENT_BYTES = SOUND_SEGMENT_SAMPLES * SOUND_BYTES_PER_FRAME;  // 1472

@@ -19,10 +19,7 @@ constexpr uint32_t PAD_INDEX_MASK = PAD_CODE_COUNT - 1;
 constexpr uint64_t VANTRIX_INI_MAX_BYTES = 1 << 20;
 
 // A number with the C base prefixes; values beyond 32 bits keep their low bits.
-uint32_t read_value(const char* text)
-{
-    return static_cast<uint32_t>(std::strtoull(text, nullptr, 0));
-}
+uint32_t read_value(const char* text) { return static_cast<uint32_t>(std::strtoull(text, nullptr, 0)); }
 
 void pad_line(const char* line, uint32_t codes[PAD_CODE_COUNT])
 {

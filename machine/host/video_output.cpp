@@ -61,8 +61,9 @@ screen_bitmap video_lock(video_output* v)
         return v->bitmap;
     }
     SDL_Surface* s = v->offscreen;
-    v->bitmap = screen_bitmap{static_cast<uint8_t*>(s->pixels), static_cast<uint32_t>(s->w),
-                              static_cast<uint32_t>(s->h), static_cast<uint32_t>(s->pitch), surface_bits(s)};
+    v->bitmap =
+        screen_bitmap{static_cast<uint8_t*>(s->pixels), static_cast<uint32_t>(s->w),
+                      static_cast<uint32_t>(s->h), static_cast<uint32_t>(s->pitch), surface_bits(s)};
     return v->bitmap;
 }
 

@@ -25,9 +25,9 @@ constexpr int VIDEO_PICTURE_WIDTH = 320;
 constexpr int VIDEO_PICTURE_HEIGHT = 224;
 
 struct video_output {
-    screen_bitmap bitmap;       // of the last lock; pixels null when not locked
-    SDL_Surface* offscreen;     // null until set up
-    std::mutex surface_lock;    // held from a successful lock to its unlock
+    screen_bitmap bitmap;     // of the last lock; pixels null when not locked
+    SDL_Surface* offscreen;   // null until set up
+    std::mutex surface_lock;  // held from a successful lock to its unlock
 };
 
 // The one video output, from InitKESTROM to DestroyKESTROM.

@@ -7,8 +7,8 @@ psg_chip psg_state;
 
 namespace {
 
-constexpr int32_t full_scale = 10922;             // level of attenuation 0
-constexpr double step_2db = 0.7943282345944098;   // 10^(-2/20)
+constexpr int32_t full_scale = 10922;            // level of attenuation 0
+constexpr double step_2db = 0.7943282345944098;  // 10^(-2/20)
 constexpr int32_t out_limit = 0x7FFF0000;
 constexpr int32_t sample_limit = 32767;
 // Periods stay small enough that a count plus a period never overflows, and
@@ -106,7 +106,7 @@ int32_t noise_time(psg_chip& c)
     return t;
 }
 
-} // namespace
+}  // namespace
 
 void psg_init(int32_t clock, int32_t rate)
 {

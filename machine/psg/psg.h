@@ -26,8 +26,8 @@ struct psg_chip {
     int32_t regs[8];        // tone periods and attenuations, noise control and attenuation
     int32_t last_register;  // register selected by the last latch byte
     int32_t volume[psg_channel_count];
-    uint32_t rng;           // noise shift register
-    int32_t noise_fb;       // psg_noise_white or psg_noise_periodic
+    uint32_t rng;                       // noise shift register
+    int32_t noise_fb;                   // psg_noise_white or psg_noise_periodic
     int32_t period[psg_channel_count];  // half period
     int32_t count[psg_channel_count];   // time left in the current half period
     int32_t output[psg_channel_count];  // current output bit

@@ -29,15 +29,14 @@ TEST_F(bus_test, ByteMap)
         uint32_t address;
         uint8_t want;
     } cases[] = {
-        {0x000100, 'S'},  {0x000103, 'A'},  {0x000FFE, 0xBE}, {0x000FFF, 0xEF},
-        {0x001000, 0},    {0x3FFFFF, 0},    {0x9FFFFF, 0},    // cartridge space past the image
+        {0x000100, 'S'},  {0x000103, 'A'},  {0x000FFE, 0xBE}, {0x000FFF, 0xEF},   {0x001000, 0},
+        {0x3FFFFF, 0},    {0x9FFFFF, 0},  // cartridge space past the image
         {0xFF1234, 0x5A}, {0xE01234, 0x5A}, {0xFE1234, 0x5A}, {0x01FF1234, 0x5A},  // mirrors, 24 bits
-        {0xA00010, 0x77}, {0xA02010, 0},    // Z80 RAM, not mirrored
-        {0xA04000, 3},    {0xA04002, 3},    {0xA04001, 0},    {0xA04003, 0},
-        {0xA10000, 0},    {0xA10006, 0},    {0xA11000, 0xFF}, {0xA11001, 0xFF},
-        {0xA11100, 0},    {0xA11101, 0},    {0xA11200, 0xFF}, {0xA11201, 0xFF},
-        {0xC00002, 0},    {0xC00003, 0},    {0xC00005, 0x48}, {0xC00006, 0},
-        {0xC00007, 0},    {0xB00000, 0},
+        {0xA00010, 0x77}, {0xA02010, 0},  // Z80 RAM, not mirrored
+        {0xA04000, 3},    {0xA04002, 3},    {0xA04001, 0},    {0xA04003, 0},      {0xA10000, 0},
+        {0xA10006, 0},    {0xA11000, 0xFF}, {0xA11001, 0xFF}, {0xA11100, 0},      {0xA11101, 0},
+        {0xA11200, 0xFF}, {0xA11201, 0xFF}, {0xC00002, 0},    {0xC00003, 0},      {0xC00005, 0x48},
+        {0xC00006, 0},    {0xC00007, 0},    {0xB00000, 0},
     };
     for (const auto& c : cases)
         EXPECT_EQ(md_read_byte(m, c.address), c.want) << std::hex << c.address;
@@ -123,8 +122,8 @@ TEST_F(bus_test, Z80BusRequestAndReset)
 }
 
 struct pad_step {
-    uint8_t th;        // value written to the data port (bit 6 = TH)
-    uint8_t want;      // what the data port then reads
+    uint8_t th;    // value written to the data port (bit 6 = TH)
+    uint8_t want;  // what the data port then reads
 };
 
 // Pressed: Up, B, A, X (state 0xB202E).
@@ -239,8 +238,14 @@ TEST_F(bus_test, FirstMatchingRecordEndsTheScan)
 TEST_F(bus_test, WordsOfMemoryAreTheirTwoBytes)
 {
     rom_image r = rom_with_idle(0x1000);
-    r.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x000800).lng(MD_HEADER_SRAM_END, 0x000802);
-    r.word(0x7FE, 0x1122).word(0x800, 0x3344).word(0x802, 0x5566).word(0x804, 0x7788).word(0xFFE, 0x99AA);
+    r.text(MD_HEADER_SRAM_MARK, "RA")
+        .lng(MD_HEADER_SRAM_START, 0x000800)
+        .lng(MD_HEADER_SRAM_END, 0x000802);
+    r.word(0x7FE, 0x1122)
+        .word(0x800, 0x3344)
+        .word(0x802, 0x5566)
+        .word(0x804, 0x7788)
+        .word(0xFFE, 0x99AA);
     load(r);
     attach();
     md_write_byte(m, 0x000801, 0xB1);  // the window: 0x800-0x803
@@ -251,13 +256,14 @@ TEST_F(bus_test, WordsOfMemoryAreTheirTwoBytes)
         uint32_t address;
         uint16_t want;
     } cases[] = {
-        {0x0007FE, 0x1122}, {0x000800, 0x00B1}, {0x000802, 0xB200}, {0x000804, 0x7788},
-        {0x000FFE, 0x99AA}, {0x001000, 0},      {0xFFFFFE, 0xCAFE}, {0xEFFFFE, 0xCAFE},
+        {0x0007FE, 0x1122}, {0x000800, 0x00B1},   {0x000802, 0xB200}, {0x000804, 0x7788},
+        {0x000FFE, 0x99AA}, {0x001000, 0},        {0xFFFFFE, 0xCAFE}, {0xEFFFFE, 0xCAFE},
         {0xFF0000, 0xF00D}, {0x01FF0000, 0xF00D},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(md_read_word(c.address), c.want) << std::hex << c.address;
-        EXPECT_EQ(md_read_word(c.address), md_read_byte(m, c.address) << 8 | md_read_byte(m, c.address + 1))
+        EXPECT_EQ(md_read_word(c.address),
+                  md_read_byte(m, c.address) << 8 | md_read_byte(m, c.address + 1))
             << std::hex << c.address;
     }
 }
@@ -284,7 +290,9 @@ TEST_F(bus_test, DirectMapGivesWhatTheBusGives)
     m68k_write_16(0xFF0020, 0xCAFE);
     EXPECT_EQ(md_read_word(0xFF0020), 0xCAFE);
 
-    r.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x010800).lng(MD_HEADER_SRAM_END, 0x010803);
+    r.text(MD_HEADER_SRAM_MARK, "RA")
+        .lng(MD_HEADER_SRAM_START, 0x010800)
+        .lng(MD_HEADER_SRAM_END, 0x010803);
     load(r);
     attach();
     md_refresh_memory_map();
@@ -336,7 +344,9 @@ TEST_F(bus_test, WatchPointsSeeEveryByteOfAWord)
 TEST_F(bus_test, PeekHasNoEffectOnTheMachine)
 {
     rom_image r = rom_with_idle(0x1000);
-    r.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x200000).lng(MD_HEADER_SRAM_END, 0x2000FF);
+    r.text(MD_HEADER_SRAM_MARK, "RA")
+        .lng(MD_HEADER_SRAM_START, 0x200000)
+        .lng(MD_HEADER_SRAM_END, 0x2000FF);
     r.word(0x400, 0x4E71);
     load(r);
     attach();
@@ -357,7 +367,8 @@ TEST_F(bus_test, PeekHasNoEffectOnTheMachine)
     EXPECT_TRUE(codes.empty());
 
     char text[DASM_TEXT_MAX + 1] = {};
-    EXPECT_EQ(m68k_disassemble(text, 0x400), 2u) << "the disassembler reads the cartridge outside frames";
+    EXPECT_EQ(m68k_disassemble(text, 0x400), 2u)
+        << "the disassembler reads the cartridge outside frames";
     EXPECT_NE(std::string(text).find("NOP"), std::string::npos) << text;
     EXPECT_TRUE(codes.empty());
 }

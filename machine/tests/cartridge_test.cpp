@@ -15,8 +15,10 @@ using cartridge_test = machine_test;
 TEST_F(cartridge_test, HardResetGivesPowerOnStateAndFirstFrameHaltsAtResetVector)
 {
     load(rom_with_idle());
-    EXPECT_TRUE(std::all_of(m->work_ram, m->work_ram + MD_WORK_RAM_SIZE, [](uint8_t b) { return b == 0xFF; }));
-    EXPECT_TRUE(std::all_of(m->z80_ram, m->z80_ram + MD_Z80_RAM_SIZE, [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(m->work_ram, m->work_ram + MD_WORK_RAM_SIZE, [](uint8_t b) { return b == 0xFF; }));
+    EXPECT_TRUE(
+        std::all_of(m->z80_ram, m->z80_ram + MD_Z80_RAM_SIZE, [](uint8_t b) { return b == 0xFF; }));
     EXPECT_TRUE(std::all_of(std::begin(m->fm_shadow), std::end(m->fm_shadow),
                             [](uint16_t r) { return r == MD_FM_NEVER_WRITTEN; }));
     EXPECT_EQ(m->z80_running, 0u);
@@ -108,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(Header, save_ram_test, testing::ValuesIn(save_ram_cases
 TEST_F(cartridge_test, CartridgeWithoutSaveRamClearsThePreviousWindow)
 {
     rom_image with = rom_with_idle();
-    with.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x200000).lng(MD_HEADER_SRAM_END, 0x2003FF);
+    with.text(MD_HEADER_SRAM_MARK, "RA")
+        .lng(MD_HEADER_SRAM_START, 0x200000)
+        .lng(MD_HEADER_SRAM_END, 0x2003FF);
     load(with);
     ASSERT_EQ(m->save_ram_length, 0x400u);
     load(rom_with_idle());
@@ -120,7 +124,9 @@ TEST_F(cartridge_test, CartridgeWithoutSaveRamClearsThePreviousWindow)
 TEST_F(cartridge_test, RefusedWindowLeavesTheZ80AreaAlone)
 {
     rom_image r = rom_with_idle();
-    r.text(MD_HEADER_SRAM_MARK, "RA").lng(MD_HEADER_SRAM_START, 0x9FFF00).lng(MD_HEADER_SRAM_END, 0xA000FF);
+    r.text(MD_HEADER_SRAM_MARK, "RA")
+        .lng(MD_HEADER_SRAM_START, 0x9FFF00)
+        .lng(MD_HEADER_SRAM_END, 0xA000FF);
     load(r);
     md_write_byte(m, 0xA00010, 0x5A);
     EXPECT_EQ(m->z80_ram[0x10], 0x5A);
@@ -147,7 +153,8 @@ TEST_P(cart_name_test, TrailingBlanksDropped)
     std::memset(out, 'x', sizeof out);
     ASSERT_EQ(md_cart_name(m, out), 1);
     EXPECT_EQ(std::string(out), c.want);
-    EXPECT_TRUE(std::all_of(out + MD_HEADER_NAME_LENGTH, out + MD_CART_NAME_SIZE, [](char ch) { return ch == 0; }));
+    EXPECT_TRUE(std::all_of(out + MD_HEADER_NAME_LENGTH, out + MD_CART_NAME_SIZE,
+                            [](char ch) { return ch == 0; }));
 }
 
 const name_case name_cases[] = {

@@ -82,10 +82,12 @@ public:
     // The last thing the callback does: the code and the PC at the report.
     void record(int32_t code, uint32_t pc);
     // Waits for a report of `code` made at `pc`, then for its frames to end.
-    bool wait_for_at(int32_t code, uint32_t pc, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool wait_for_at(int32_t code, uint32_t pc,
+                     std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Waits until `count` reports of `code` have arrived since the last
     // clear, then for the frames they came from to end.
-    bool wait_for(int32_t code, int count = 1, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    bool wait_for(int32_t code, int count = 1,
+                  std::chrono::milliseconds limit = std::chrono::seconds(10));
     std::vector<int32_t> codes();
     std::vector<uint32_t> pcs();
     void clear();

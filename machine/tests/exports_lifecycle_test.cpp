@@ -23,7 +23,11 @@ TEST(exports_lifecycle, init_is_refused_while_started_and_allowed_again_after_de
     // A second start runs frames again: the reset's pause is reported.
     static callback_log seen;
     seen.clear();
-    ASSERT_EQ(core.InitKESTROM([](int32_t code, int32_t) { seen.record(code, 0); return 1; }), 1);
+    ASSERT_EQ(core.InitKESTROM([](int32_t code, int32_t) {
+        seen.record(code, 0);
+        return 1;
+    }),
+              1);
     EXPECT_EQ(core.SetExceptionDebug(0), 0u) << "a new start clears the exception switch";
     const std::vector<uint8_t> image = program_image();
     ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);

@@ -160,8 +160,10 @@ struct watch_case {
 
 const watch_case watch_cases[] = {
     {"every write", PROGRAM_WRITTEN, WATCH_WRITE | WATCH_IF_ANY, DEBUG_CODE_WATCH_WRITE, 1},
-    {"rising writes: 0xFF to 0x01 is not", PROGRAM_WRITTEN, WATCH_WRITE | WATCH_IF_GREATER, DEBUG_CODE_WATCH_WRITE, 2},
-    {"falling writes: 0xFF to 0x01 is", PROGRAM_WRITTEN, WATCH_WRITE | WATCH_IF_LESS, DEBUG_CODE_WATCH_WRITE, 1},
+    {"rising writes: 0xFF to 0x01 is not", PROGRAM_WRITTEN, WATCH_WRITE | WATCH_IF_GREATER,
+     DEBUG_CODE_WATCH_WRITE, 2},
+    {"falling writes: 0xFF to 0x01 is", PROGRAM_WRITTEN, WATCH_WRITE | WATCH_IF_LESS,
+     DEBUG_CODE_WATCH_WRITE, 1},
     {"reads", PROGRAM_READ_FROM, WATCH_READ, DEBUG_CODE_WATCH_READ, 1},
 };
 

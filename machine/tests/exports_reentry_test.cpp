@@ -21,10 +21,10 @@ constexpr off_t SCREEN_SHOT_SIZE = 54 + 320 * 224 * 3;
 
 struct reentry_case {
     const char* name;
-    std::function<void()> before;             // while halted, before the step
-    std::function<int32_t()> inside;          // in the step's report
-    int32_t result;                           // what `inside` must give
-    std::function<void()> after;              // once the report has returned
+    std::function<void()> before;     // while halted, before the step
+    std::function<int32_t()> inside;  // in the step's report
+    int32_t result;                   // what `inside` must give
+    std::function<void()> after;      // once the report has returned
 };
 
 TEST_F(exports_reentry, lock_taking_exports_complete_inside_the_callback)
@@ -49,22 +49,36 @@ TEST_F(exports_reentry, lock_taking_exports_complete_inside_the_callback)
          }},
         {"DeleteBreakPoint", [&] { c.SetBreakPoint(0x1000, 0, 0, 1); },
          [&] { return c.DeleteBreakPoint(0x1000); }, 0, [&] { EXPECT_EQ(c.GetBreakNumber(), 0); }},
-        {"ClearAllBreakPoint", [&] { c.SetBreakPoint(0x1000, 0, 0, 1); c.SetBreakPoint(0x1002, 0, 0, 1); },
-         [&] { c.ClearAllBreakPoint(); return 1; }, 1, [&] { EXPECT_EQ(c.GetBreakNumber(), 0); }},
+        {"ClearAllBreakPoint",
+         [&] {
+             c.SetBreakPoint(0x1000, 0, 0, 1);
+             c.SetBreakPoint(0x1002, 0, 0, 1);
+         },
+         [&] {
+             c.ClearAllBreakPoint();
+             return 1;
+         },
+         1, [&] { EXPECT_EQ(c.GetBreakNumber(), 0); }},
         {"SetWatchPoint", [] {}, [&] { return c.SetWatchPoint(PROGRAM_WRITTEN, WATCH_WRITE, 1); }, 0,
          [&] {
              ASSERT_EQ(c.RunKESTROM(), 1);
              EXPECT_TRUE(log.wait_for(DEBUG_CODE_WATCH_WRITE));
          }},
         {"DeleteWatchPoint", [&] { c.SetWatchPoint(PROGRAM_READ_FROM, WATCH_READ, 1); },
-         [&] { return c.DeleteWatchPoint(PROGRAM_READ_FROM); }, 0, [&] { EXPECT_EQ(c.GetWatchNumber(), 0); }},
+         [&] { return c.DeleteWatchPoint(PROGRAM_READ_FROM); }, 0,
+         [&] { EXPECT_EQ(c.GetWatchNumber(), 0); }},
         {"GetScreenShot", [] {}, [&] { return c.GetScreenShot(shot.c_str()); }, 1,
          [&] {
              struct stat st {};
              ASSERT_EQ(stat(shot.c_str(), &st), 0);
              EXPECT_EQ(st.st_size, SCREEN_SHOT_SIZE);
          }},
-        {"ResetKESTROM", [] {}, [&] { c.ResetKESTROM(); return 1; }, 1, halts_again_at_the_reset_vector},
+        {"ResetKESTROM", [] {},
+         [&] {
+             c.ResetKESTROM();
+             return 1;
+         },
+         1, halts_again_at_the_reset_vector},
         {"LoadROM", [] {},
          [&] { return c.LoadROM(reloaded.data(), static_cast<int32_t>(reloaded.size())); }, 1,
          [&] {
@@ -118,8 +132,8 @@ TEST_F(exports_reentry, a_step_asked_for_in_a_report_runs_one_instruction)
     };
     ASSERT_EQ(core.SetSingleStep(), 1);
     ASSERT_TRUE(log.wait_for(DEBUG_CODE_PAUSED, 6));
-    EXPECT_EQ(log.pcs(), (std::vector<uint32_t>{PROGRAM_START + 4, PROGRAM_LOOP, PROGRAM_WRITE, PROGRAM_READ,
-                                                PROGRAM_BRANCH, PROGRAM_LOOP}));
+    EXPECT_EQ(log.pcs(), (std::vector<uint32_t>{PROGRAM_START + 4, PROGRAM_LOOP, PROGRAM_WRITE,
+                                                PROGRAM_READ, PROGRAM_BRANCH, PROGRAM_LOOP}));
 }
 
 }  // namespace

@@ -86,11 +86,13 @@ TEST_F(exports_memory, work_ram_ranges_are_checked_and_cut_at_the_end)
 {
     load_program();
     const range_case cases[] = {
-        {0xFFFE, 4, 2}, {1, 2, 0}, {0, 3, 0}, {-2, 2, 0}, {0x10000, 2, 0}, {0, 0, 0}, {0, -2, 0}, {0x100, 0x7FFFFFFE, 0xFF00},
+        {0xFFFE, 4, 2},  {1, 2, 0}, {0, 3, 0},  {-2, 2, 0},
+        {0x10000, 2, 0}, {0, 0, 0}, {0, -2, 0}, {0x100, 0x7FFFFFFE, 0xFF00},
     };
     std::vector<uint8_t> out(0x10000);
     for (const range_case& c : cases)
-        EXPECT_EQ(core.ReadWRAM(out.data(), c.offset, c.length), c.copied) << c.offset << " " << c.length;
+        EXPECT_EQ(core.ReadWRAM(out.data(), c.offset, c.length), c.copied)
+            << c.offset << " " << c.length;
     EXPECT_EQ(core.ReadWRAM(nullptr, 0, 2), 0);
 }
 
@@ -208,9 +210,9 @@ TEST_F(exports_video, screen_shot_is_a_bottom_up_24_bit_bmp_of_the_picture)
     load_program();
     // A red backdrop over a displayed, empty picture; halted frames render.
     uint8_t regs[VANTRIX_VDP_REGISTERS] = {};
-    regs[1] = 0x44;  // display on
-    regs[7] = 1;     // backdrop: colour 1
-    regs[12] = 0x81; // 40 cells wide: no blank sides
+    regs[1] = 0x44;   // display on
+    regs[7] = 1;      // backdrop: colour 1
+    regs[12] = 0x81;  // 40 cells wide: no blank sides
     ASSERT_EQ(core.SetVDPRegister(regs), 1);
     ASSERT_EQ(core.SetVDPPlette(0x000E, 1), 1);
 
@@ -233,7 +235,8 @@ TEST_F(exports_video, screen_shot_is_a_bottom_up_24_bit_bmp_of_the_picture)
         EXPECT_GE(bmp[at + 2], 0xE0) << "red";
     }
 
-    EXPECT_EQ(core.GetScreenShot("/nonexistent-directory/shot.bmp"), 0) << "a file not written is a failure";
+    EXPECT_EQ(core.GetScreenShot("/nonexistent-directory/shot.bmp"), 0)
+        << "a file not written is a failure";
 }
 
 TEST_F(exports_video, hiding_layers_still_draws_the_backdrop)

@@ -60,8 +60,8 @@ TEST_F(exports_threads, reports_are_answered_from_another_thread_with_lock_free_
 
     // Step through the loop: each report is handled while the emulation
     // thread waits in the callback holding the frame lock.
-    const uint32_t expected[] = {PROGRAM_START + 4, PROGRAM_LOOP, PROGRAM_WRITE, PROGRAM_READ, PROGRAM_BRANCH,
-                                 PROGRAM_LOOP};
+    const uint32_t expected[] = {PROGRAM_START + 4, PROGRAM_LOOP,   PROGRAM_WRITE,
+                                 PROGRAM_READ,      PROGRAM_BRANCH, PROGRAM_LOOP};
     for (uint32_t pc : expected) {
         ASSERT_EQ(core.SetSingleStep(), 1);
         ASSERT_TRUE(ui.serve([&](int32_t code) {
@@ -133,7 +133,8 @@ TEST_F(exports_threads, cartridge_reads_race_loads_safely)
             std::vector<uint8_t> bytes(READ_BYTES);
             while (loading.load()) {
                 const uint32_t address = 2 * at(random);
-                if (core.ReadCardROM(bytes.data(), static_cast<int32_t>(address), READ_BYTES) == READ_BYTES &&
+                if (core.ReadCardROM(bytes.data(), static_cast<int32_t>(address), READ_BYTES) ==
+                        READ_BYTES &&
                     std::count(bytes.begin(), bytes.end(), bytes[0]) != READ_BYTES)
                     ++torn;
                 // The disassembler keeps its work in globals: one caller at a time.
@@ -182,7 +183,8 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
     } calls[] = {
         {"GetScreenShot", [&] { EXPECT_EQ(core.GetScreenShot(shot.c_str()), 1); }},
         {"ResetKESTROM", [&] { core.ResetKESTROM(); }},
-        {"LoadROM", [&] { EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1); }},
+        {"LoadROM",
+         [&] { EXPECT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1); }},
         // The stop ends the run of frames too; the core starts again for the rest.
         {"DestroyKESTROM",
          [&] {

@@ -41,7 +41,8 @@ void start_running(library& lib)
     std::ifstream in(EXPORTS_PROGRAM, std::ios::binary);
     const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
     ASSERT_EQ(lib.get<decltype(&InitKESTROM)>("InitKESTROM")(ignore), 1);
-    ASSERT_EQ(lib.get<decltype(&LoadROM)>("LoadROM")(image.data(), static_cast<int32_t>(image.size())), 1);
+    ASSERT_EQ(lib.get<decltype(&LoadROM)>("LoadROM")(image.data(), static_cast<int32_t>(image.size())),
+              1);
     ASSERT_EQ(lib.get<decltype(&RunKESTROM)>("RunKESTROM")(), 1);
     std::this_thread::sleep_for(50ms);
 }
@@ -96,7 +97,8 @@ TEST(exports_unload, a_destroy_that_times_out_fails_and_unloading_stays_safe)
             std::ifstream in(EXPORTS_PROGRAM, std::ios::binary);
             const std::vector<uint8_t> image((std::istreambuf_iterator<char>(in)), {});
             if (lib.get<decltype(&InitKESTROM)>("InitKESTROM")(block_until_released) != 1 ||
-                lib.get<decltype(&LoadROM)>("LoadROM")(image.data(), static_cast<int32_t>(image.size())) != 1)
+                lib.get<decltype(&LoadROM)>("LoadROM")(image.data(),
+                                                       static_cast<int32_t>(image.size())) != 1)
                 std::_Exit(4);
             for (int i = 0; i < 10000 && !callback_entered; ++i)
                 std::this_thread::sleep_for(1ms);

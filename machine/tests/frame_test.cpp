@@ -102,11 +102,13 @@ TEST_P(hint_test, LinesOfTheHorizontalInterrupt)
         for (int32_t line = c.first; line < MD_LINES_PER_FRAME; line += c.step)
             want.push_back(line);
     EXPECT_EQ(lines, want);
-    EXPECT_EQ(hblank_seen, std::vector<bool>(want.size(), true)) << "the handler runs in the H-blank slice";
+    EXPECT_EQ(hblank_seen, std::vector<bool>(want.size(), true))
+        << "the handler runs in the H-blank slice";
 }
 
 INSTANTIATE_TEST_SUITE_P(Register10, hint_test,
-                         testing::Values(hint_case{0, 1, 1}, hint_case{3, 4, 4}, hint_case{99, 100, 100}));
+                         testing::Values(hint_case{0, 1, 1}, hint_case{3, 4, 4},
+                                         hint_case{99, 100, 100}));
 
 TEST_F(frame_test, HorizontalInterruptNeedsItsEnableAndTheMask)
 {
@@ -165,10 +167,10 @@ TEST_F(frame_test, StatusAfterAFrame)
         uint8_t want_low;  // after one frame
         uint8_t want_low_second;
     } cases[] = {
-        {0x40, 0x80, 0x80},         // display on: V-blank cleared at line 261
-        {0x00, 0x88, 0x88},         // display off: V-blank stays set
-        {0x42, 0x90, 0x80},         // odd-frame bit toggles each frame
-        {0x60, 0x80, 0x80},         // V-int enabled: bit 7 set at line 260
+        {0x40, 0x80, 0x80},  // display on: V-blank cleared at line 261
+        {0x00, 0x88, 0x88},  // display off: V-blank stays set
+        {0x42, 0x90, 0x80},  // odd-frame bit toggles each frame
+        {0x60, 0x80, 0x80},  // V-int enabled: bit 7 set at line 260
     };
     for (const auto& c : cases) {
         md_hard_reset(m);

@@ -39,7 +39,8 @@ TEST(headless_files, RefusesAnOutputThatNamesTheRomOrAnotherOutput)
     } cases[] = {
         {"--wram names the ROM", "--wram " + quoted(rom)},
         {"--picture names the ROM by another path", "--picture " + quoted(dir.path() + "/./hello.bin")},
-        {"--vram and --cram name one new file", "--vram " + quoted(dir / "x") + " --cram " + quoted(dir / "x")},
+        {"--vram and --cram name one new file",
+         "--vram " + quoted(dir / "x") + " --cram " + quoted(dir / "x")},
     };
     for (const auto& c : cases) {
         const auto run = run_program(headless(quoted(rom) + " --frames 1 " + c.options));
@@ -55,8 +56,9 @@ TEST(headless_files, AnOutputThatCannotBeWrittenLeavesTheOlderOneAndFails)
     fileio_test::scratch_dir dir;
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
     fileio_test::write_bytes(dir / "out.wav", old);
-    const auto run = run_program(headless(quoted(EXAMPLE_ROM) + " --frames 1 --wram " +
-                                          quoted(dir / "none/w.bin") + " --wav " + quoted(dir / "out.wav")));
+    const auto run =
+        run_program(headless(quoted(EXAMPLE_ROM) + " --frames 1 --wram " + quoted(dir / "none/w.bin") +
+                             " --wav " + quoted(dir / "out.wav")));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find(dir / "none/w.bin"), std::string::npos) << run.output;
     // The sound itself was fine and replaced the older file whole.

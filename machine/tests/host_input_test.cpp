@@ -25,10 +25,10 @@ struct pad_case {
 const pad_case pad_cases[] = {
     {"nothing", [](input_state&) {}, 0, RELEASED, RELEASED},
     {"Z is pad 1 A", [](input_state& s) { s.keyboard[0x2C] = 1; }, 0, RELEASED & ~A, RELEASED},
-    {"an inactive window ignores the keyboard", [](input_state& s) { s.keyboard[0x2C] = 1; }, 1, RELEASED,
-     RELEASED},
-    {"Return and F", [](input_state& s) { s.keyboard[0x1C] = s.keyboard[0x21] = 1; }, 0, RELEASED & ~(START | MODE),
-     RELEASED},
+    {"an inactive window ignores the keyboard", [](input_state& s) { s.keyboard[0x2C] = 1; }, 1,
+     RELEASED, RELEASED},
+    {"Return and F", [](input_state& s) { s.keyboard[0x1C] = s.keyboard[0x21] = 1; }, 0,
+     RELEASED & ~(START | MODE), RELEASED},
     {"joystick up and left press two buttons",
      [](input_state& s) {
          s.joystick_count = 1;
@@ -42,8 +42,8 @@ const pad_case pad_cases[] = {
          s.joysticks[0].buttons[0] = 1;
      },
      0, RELEASED, RELEASED & ~A},
-    {"without a joystick its state presses nothing", [](input_state& s) { s.joysticks[0].buttons[0] = 1; }, 0,
-     RELEASED, RELEASED},
+    {"without a joystick its state presses nothing",
+     [](input_state& s) { s.joysticks[0].buttons[0] = 1; }, 0, RELEASED, RELEASED},
 };
 
 TEST(host_input, default_pads_from_keyboard_and_joystick)
@@ -72,7 +72,8 @@ TEST(host_input, code_spaces)
     EXPECT_TRUE(input_code_pressed(s, joystick(31, 0x10 + 31)));
     EXPECT_TRUE(input_code_pressed(s, joystick(2, 4)));
     EXPECT_FALSE(input_code_pressed(s, joystick(3, 2)));
-    for (uint32_t never : {0x1C8u, 0x300u, 0x10000u, joystick(0, 5), joystick(0, 0x0F), 0x12000u, 0xFFFFFFFFu})
+    for (uint32_t never :
+         {0x1C8u, 0x300u, 0x10000u, joystick(0, 5), joystick(0, 0x0F), 0x12000u, 0xFFFFFFFFu})
         EXPECT_FALSE(input_code_pressed(s, never)) << std::hex << never;
 }
 
@@ -82,9 +83,10 @@ TEST(host_input, key_tables_hold_each_code_once_and_the_default_keys)
     for (int i = 0; i < scan_code_key_count; ++i)
         EXPECT_TRUE(codes.insert(scan_code_keys[i].code).second) << int(scan_code_keys[i].code);
     const key_mapping defaults[] = {
-        {0xC8, SDL_SCANCODE_UP},     {0xD0, SDL_SCANCODE_DOWN}, {0xCB, SDL_SCANCODE_LEFT}, {0xCD, SDL_SCANCODE_RIGHT},
-        {0x2C, SDL_SCANCODE_Z},      {0x2D, SDL_SCANCODE_X},    {0x2E, SDL_SCANCODE_C},    {0x1C, SDL_SCANCODE_RETURN},
-        {0x1E, SDL_SCANCODE_A},      {0x1F, SDL_SCANCODE_S},    {0x20, SDL_SCANCODE_D},    {0x21, SDL_SCANCODE_F},
+        {0xC8, SDL_SCANCODE_UP},    {0xD0, SDL_SCANCODE_DOWN},   {0xCB, SDL_SCANCODE_LEFT},
+        {0xCD, SDL_SCANCODE_RIGHT}, {0x2C, SDL_SCANCODE_Z},      {0x2D, SDL_SCANCODE_X},
+        {0x2E, SDL_SCANCODE_C},     {0x1C, SDL_SCANCODE_RETURN}, {0x1E, SDL_SCANCODE_A},
+        {0x1F, SDL_SCANCODE_S},     {0x20, SDL_SCANCODE_D},      {0x21, SDL_SCANCODE_F},
     };
     for (const key_mapping& d : defaults) {
         bool found = false;

@@ -6,7 +6,10 @@
 
 namespace {
 
-uint32_t in_segment(uint32_t segment, uint32_t offset = 0) { return segment * SOUND_SEGMENT_BYTES + offset; }
+uint32_t in_segment(uint32_t segment, uint32_t offset = 0)
+{
+    return segment * SOUND_SEGMENT_BYTES + offset;
+}
 
 struct pacing_case {
     uint32_t next;

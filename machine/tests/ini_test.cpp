@@ -11,38 +11,37 @@
 #include <fstream>
 #include <string>
 
-
 namespace {
 
 constexpr uint32_t UNSET = 0xDEAD;
 
 struct ini_case {
     const char* line;
-    int entry;         // -1: no pad entry changes
+    int entry;  // -1: no pad entry changes
     uint32_t value;
     uint32_t version;  // UNSET: the version is not changed
 };
 
 const ini_case ini_cases[] = {
     {"pad_code[4] 0x1E", 4, 0x1E, UNSET},
-    {"pad_code[36] 0x1E", 4, 0x1E, UNSET},         // 36 & 31
-    {"pad_code[4]=0x1E", -1, 0, UNSET},            // the blank is required
-    {"pad_code[4]  0x1E", 4, 0x1E, UNSET},         // leading blanks of the value
+    {"pad_code[36] 0x1E", 4, 0x1E, UNSET},  // 36 & 31
+    {"pad_code[4]=0x1E", -1, 0, UNSET},     // the blank is required
+    {"pad_code[4]  0x1E", 4, 0x1E, UNSET},  // leading blanks of the value
     {"pad_code[7] 28", 7, 28, UNSET},
-    {"pad_code[7] 034", 7, 034, UNSET},            // octal
+    {"pad_code[7] 034", 7, 034, UNSET},  // octal
     {"pad_code[20] 65537", 20, 0x10001, UNSET},
-    {"pad_code[4 0x1E", -1, 0, UNSET},             // no "]"
+    {"pad_code[4 0x1E", -1, 0, UNSET},  // no "]"
     {"pad_code[x] 0x1E", -1, 0, UNSET},
     {"pad_code[] 0x1E", -1, 0, UNSET},
-    {"Pad_code[4] 0x1E", -1, 0, UNSET},            // case-sensitive
-    {" pad_code[4] 0x1E", -1, 0, UNSET},           // at the start of the line
+    {"Pad_code[4] 0x1E", -1, 0, UNSET},                  // case-sensitive
+    {" pad_code[4] 0x1E", -1, 0, UNSET},                 // at the start of the line
     {"pad_code[99999999999999999999] 5", 31, 5, UNSET},  // a huge number keeps its low bits
     {"country_ver 0x80", -1, 0, 0x80},
     {"country_ver", -1, 0, 0},
     {"country_ver   0xc1", -1, 0, 0xC1},
     {"country_ver0x40", -1, 0, 0x40},
     {"country_versus", -1, 0, 0},
-    {"state_path /tmp", -1, 0, UNSET},             // no such key: ignored
+    {"state_path /tmp", -1, 0, UNSET},  // no such key: ignored
     {"", -1, 0, UNSET},
 };
 

@@ -75,6 +75,7 @@ void machine_test::watch(std::vector<watch_point_record> records)
     auto* list = reinterpret_cast<watch_point_list*>(watch_block.data());
     list->count = int32_t(records.size());
     if (!records.empty())
-        std::memcpy(watch_point_records(list), records.data(), records.size() * sizeof(watch_point_record));
+        std::memcpy(watch_point_records(list), records.data(),
+                    records.size() * sizeof(watch_point_record));
     watch_points = list;
 }

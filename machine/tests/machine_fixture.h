@@ -26,7 +26,10 @@ struct rom_image {
         bytes.at(offset) = v;
         return *this;
     }
-    rom_image& word(uint32_t offset, uint16_t v) { return byte(offset, uint8_t(v >> 8)).byte(offset + 1, uint8_t(v)); }
+    rom_image& word(uint32_t offset, uint16_t v)
+    {
+        return byte(offset, uint8_t(v >> 8)).byte(offset + 1, uint8_t(v));
+    }
     rom_image& words(uint32_t offset, const std::vector<uint16_t>& ws)
     {
         for (uint16_t w : ws) {
@@ -35,7 +38,10 @@ struct rom_image {
         }
         return *this;
     }
-    rom_image& lng(uint32_t offset, uint32_t v) { return word(offset, uint16_t(v >> 16)).word(offset + 2, uint16_t(v)); }
+    rom_image& lng(uint32_t offset, uint32_t v)
+    {
+        return word(offset, uint16_t(v >> 16)).word(offset + 2, uint16_t(v));
+    }
     rom_image& text(uint32_t offset, const std::string& s)
     {
         for (char c : s)
@@ -46,8 +52,8 @@ struct rom_image {
 
 // Addresses of the small program that rom_with_idle lays out.
 constexpr uint32_t TEST_STACK = 0x00FFFE00;
-constexpr uint32_t TEST_IDLE = 0x000300;      // lea TEST_STACK,a7 ; illegal (vector 4 leads here)
-constexpr uint32_t TEST_HANDLER = 0x000320;   // move.b d0,(0xFF0000).l ; then the idle loop
+constexpr uint32_t TEST_IDLE = 0x000300;     // lea TEST_STACK,a7 ; illegal (vector 4 leads here)
+constexpr uint32_t TEST_HANDLER = 0x000320;  // move.b d0,(0xFF0000).l ; then the idle loop
 constexpr uint32_t TEST_RESULT = 0x00FF0000;
 
 // Vectors to the idle loop, the level-4 and level-6 autovectors to the

@@ -31,17 +31,21 @@ struct run_result {
     uint32_t lng(uint32_t offset) const { return uint32_t(word(offset)) << 16 | word(offset + 2); }
 };
 
-std::string program(const std::string& name) { return std::string(MACHINE_PROGRAM_DIR) + "/machine_" + name + ".bin"; }
+std::string program(const std::string& name)
+{
+    return std::string(MACHINE_PROGRAM_DIR) + "/machine_" + name + ".bin";
+}
 
 run_result run(const std::string& rom, const std::string& options = "--frames 10")
 {
     const fileio_test::scratch_dir dir;
     const std::string base = dir / "run";
-    const std::string files[] = {base + ".wram", base + ".vram", base + ".cram", base + ".wav", base + ".bmp",
-                                 base + ".out"};
-    const std::string command = std::string(HEADLESS_PROGRAM) + " '" + rom + "' " + options + " --wram " + files[0] +
-                                " --vram " + files[1] + " --cram " + files[2] + " --wav " + files[3] +
-                                " --picture " + files[4] + " > " + files[5] + " 2>&1";
+    const std::string files[] = {base + ".wram", base + ".vram", base + ".cram",
+                                 base + ".wav",  base + ".bmp",  base + ".out"};
+    const std::string command = std::string(HEADLESS_PROGRAM) + " '" + rom + "' " + options +
+                                " --wram " + files[0] + " --vram " + files[1] + " --cram " + files[2] +
+                                " --wav " + files[3] + " --picture " + files[4] + " > " + files[5] +
+                                " 2>&1";
     run_result r;
     const int raw = std::system(command.c_str());
     r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
@@ -68,12 +72,12 @@ TEST(machine_programs, ByteMapSaveRamZ80BusAndPads)
     ASSERT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(r.word(0x22), DONE);
     const std::vector<uint8_t> want = {
-        'S', 'M', 0x00, 'S',         // cartridge, past the image, write ignored
-        0x5A, 0xA5, 0x12, 0x34,      // work RAM mirrors
-        0x01, 0xFF, 0xFF, 0x00,      // version (Japan only), 0xA11000, 0xA11201, 0xA10000
-        0x00, 0x77, 0xBE, 0xEF,      // save RAM zeroed, then written
-        0x00, 0x01, 0x00, 0x99,      // Z80 held, released, held; Z80 RAM
-        0x00, 0x00, 0x00, 0x00,      // no Z80 RAM mirror; 0xA04001
+        'S',  'M',  0x00, 'S',   // cartridge, past the image, write ignored
+        0x5A, 0xA5, 0x12, 0x34,  // work RAM mirrors
+        0x01, 0xFF, 0xFF, 0x00,  // version (Japan only), 0xA11000, 0xA11201, 0xA10000
+        0x00, 0x77, 0xBE, 0xEF,  // save RAM zeroed, then written
+        0x00, 0x01, 0x00, 0x99,  // Z80 held, released, held; Z80 RAM
+        0x00, 0x00, 0x00, 0x00,  // no Z80 RAM mirror; 0xA04001
         0x6E, 0x22, 0x6E, 0x22, 0x6E, 0x20, 0x6B, 0x2F, 0x6E, 0x33,  // pad protocol; pad 2
     };
     EXPECT_EQ(bytes_at(r.wram, 0, uint32_t(want.size())), want);
@@ -85,7 +89,8 @@ TEST(machine_programs, OddWordAccessesRaiseTheAddressErrorAndComplete)
     ASSERT_EQ(r.status, 0) << r.output;
     ASSERT_EQ(r.word(0x0E), DONE);
     EXPECT_EQ(r.word(0x00), 0x2233) << "the read gives the bytes at the odd address";
-    EXPECT_EQ(bytes_at(r.wram, 0x02, 3), (std::vector<uint8_t>{0xFF, 0xAB, 0xCD})) << "the write lands there";
+    EXPECT_EQ(bytes_at(r.wram, 0x02, 3), (std::vector<uint8_t>{0xFF, 0xAB, 0xCD}))
+        << "the write lands there";
     // Two frames: status register, then the pc of the next instruction.
     EXPECT_EQ(r.word(0x20), 0x2700);
     EXPECT_EQ(r.lng(0x22), r.lng(0x06));
@@ -128,9 +133,11 @@ TEST(machine_programs, VdpPortsAndDma)
     EXPECT_EQ(r.word(0x06), 0x0123);
     EXPECT_EQ(r.cram[0x7F], 0x0E);
     EXPECT_EQ(bytes_at(r.vram, 0x100, 4), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78}));
-    EXPECT_EQ(bytes_at(r.vram, 0x200, 2), (std::vector<uint8_t>{0x55, 0x55})) << "byte write on both halves";
+    EXPECT_EQ(bytes_at(r.vram, 0x200, 2), (std::vector<uint8_t>{0x55, 0x55}))
+        << "byte write on both halves";
     EXPECT_EQ(bytes_at(r.vram, 0x300, 4), (std::vector<uint8_t>{0x22, 0x22, 0, 0})) << "increment 0";
-    EXPECT_EQ(bytes_at(r.vram, 0x400, 8), (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0, 0}))
+    EXPECT_EQ(bytes_at(r.vram, 0x400, 8),
+              (std::vector<uint8_t>{0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0, 0}))
         << "68000 to VRAM, then the armed write dropped";
     std::vector<uint8_t> fill;
     for (int i = 0; i < 4; ++i)
@@ -139,7 +146,8 @@ TEST(machine_programs, VdpPortsAndDma)
         fill.insert(fill.end(), {0x11, 0x11});
     fill.insert(fill.end(), {0, 0});
     EXPECT_EQ(bytes_at(r.vram, 0x500, 18), fill) << "the fill repeats at every data write";
-    EXPECT_EQ(bytes_at(r.vram, 0x600, 6), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0, 0})) << "copy";
+    EXPECT_EQ(bytes_at(r.vram, 0x600, 6), (std::vector<uint8_t>{0x12, 0x34, 0x56, 0x78, 0, 0}))
+        << "copy";
     EXPECT_EQ(bytes_at(r.vram, 0x700, 2), (std::vector<uint8_t>{0, 0})) << "length 0";
     EXPECT_EQ(bytes_at(r.vram, 0x800, 6), (std::vector<uint8_t>{0x77, 0x77, 0x88, 0x88, 0, 0}))
         << "the register word became the command's second word";

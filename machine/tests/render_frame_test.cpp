@@ -46,7 +46,8 @@ TEST(render_frame, EachMaskBitShowsOneLayer)
             s.clear();
             s.draw_frame(1u << layer);
             for (uint32_t other = 0; other < 8; ++other)
-                EXPECT_EQ(s.entry_at(cells[other] * 8 + 4, 20), other == layer ? int(other + 1) : SCENE_BACKDROP)
+                EXPECT_EQ(s.entry_at(cells[other] * 8 + 4, 20),
+                          other == layer ? int(other + 1) : SCENE_BACKDROP)
                     << bits << " bits, mask bit " << layer << ", cell " << cells[other];
         }
         s.clear();
@@ -212,8 +213,11 @@ TEST_F(render_switch, LayerControlChoosesTheRenderer)
 {
     const struct {
         uint32_t mask, mode;
-    } cases[] = {{0xFF, RENDER_MODE_LINE}, {0x1FF, RENDER_MODE_LINE}, {0xEF, RENDER_MODE_FRAME},
-                 {0, RENDER_MODE_FRAME}, {0xFFFFFF00, RENDER_MODE_FRAME}};
+    } cases[] = {{0xFF, RENDER_MODE_LINE},
+                 {0x1FF, RENDER_MODE_LINE},
+                 {0xEF, RENDER_MODE_FRAME},
+                 {0, RENDER_MODE_FRAME},
+                 {0xFFFFFF00, RENDER_MODE_FRAME}};
     for (const auto& c : cases) {
         md_set_layer_control(m, c.mask);
         EXPECT_EQ(m->layer_mask, c.mask);

@@ -21,11 +21,10 @@ TEST(render_colours, CramToEachDepth)
         uint16_t cram;
         uint32_t pixel;
     } cases[] = {
-        {15, 0x0EEE, 0x739C}, {16, 0x0EEE, 0xE71C}, {24, 0x0EEE, 0xE0E0E0}, {32, 0x0EEE, 0x00E0E0E0},
-        {15, 0x000E, 0x7000}, {15, 0x00E0, 0x0380}, {15, 0x0E00, 0x001C},
-        {16, 0x000E, 0xE000}, {16, 0x00E0, 0x0700}, {16, 0x0E00, 0x001C},
-        {32, 0x000E, 0xE00000}, {32, 0x00E0, 0x00E000}, {32, 0x0E00, 0x0000E0},
-        {32, 0x0248, 0x804020}, {8, 0x0EEE, 37},  // 8 bits: the entry's index
+        {15, 0x0EEE, 0x739C},   {16, 0x0EEE, 0xE71C},   {24, 0x0EEE, 0xE0E0E0}, {32, 0x0EEE, 0x00E0E0E0},
+        {15, 0x000E, 0x7000},   {15, 0x00E0, 0x0380},   {15, 0x0E00, 0x001C},   {16, 0x000E, 0xE000},
+        {16, 0x00E0, 0x0700},   {16, 0x0E00, 0x001C},   {32, 0x000E, 0xE00000}, {32, 0x00E0, 0x00E000},
+        {32, 0x0E00, 0x0000E0}, {32, 0x0248, 0x804020}, {8, 0x0EEE, 37},  // 8 bits: the entry's index
     };
     for (const auto& c : cases) {
         scene s(c.bits);
@@ -64,8 +63,17 @@ TEST_P(render_line, DisplayOffIsBlackAndNarrowSidesAreBlack)
     s.draw_line(0);
     const struct {
         int x, entry;
-    } row[] = {{0, BLACK}, {31, BLACK}, {32, 5}, {47, 5}, {48, SCENE_BACKDROP},  // sprite 1 from 16 to 47
-               {279, SCENE_BACKDROP}, {280, 5}, {287, 5}, {288, BLACK}, {319, BLACK}, {32 + 8 * 10, 5}};
+    } row[] = {{0, BLACK},
+               {31, BLACK},
+               {32, 5},
+               {47, 5},
+               {48, SCENE_BACKDROP},  // sprite 1 from 16 to 47
+               {279, SCENE_BACKDROP},
+               {280, 5},
+               {287, 5},
+               {288, BLACK},
+               {319, BLACK},
+               {32 + 8 * 10, 5}};
     for (const auto& r : row)
         EXPECT_EQ(s.entry_at(r.x, 0), r.entry) << "x " << r.x;
     EXPECT_TRUE(s.guards_intact());
@@ -96,17 +104,17 @@ TEST_P(render_line, ScrollModesAndVerticalScroll)
         for (uint32_t c = 0; c < PLANE_W; ++c)
             s.name(A, PLANE_W, c, r, uint16_t(0x2000 | ((c + r) & 15)));
     const struct {
-        uint8_t mode;       // register 11
+        uint8_t mode;  // register 11
         int32_t line;
         uint16_t vscroll;
         int32_t scroll_line;  // the line whose entry is used
         uint16_t hscroll;
         int expected_at_8;  // entry at x = 8
     } cases[] = {
-        {0, 20, 0, 0, 0, 16 + 1 + 2},               // column 1, row 2
-        {0, 20, 0, 0, 8, 16 + 0 + 2},               // moved one cell right
-        {0, 20, 16, 0, 0, 16 + 1 + 4},              // two rows down
-        {0, 20, uint16_t(-8), 0, 0, 16 + 1 + 1},    // one row up
+        {0, 20, 0, 0, 0, 16 + 1 + 2},                  // column 1, row 2
+        {0, 20, 0, 0, 8, 16 + 0 + 2},                  // moved one cell right
+        {0, 20, 16, 0, 0, 16 + 1 + 4},                 // two rows down
+        {0, 20, uint16_t(-8), 0, 0, 16 + 1 + 1},       // one row up
         {2, 21, 0, 16, 16, 16 + ((64 - 1) + 2) % 16},  // per cell row: the entry of line 16
         {3, 21, 0, 21, 32, 16 + ((64 - 3) + 2) % 16},  // per line
     };
@@ -117,7 +125,8 @@ TEST_P(render_line, ScrollModesAndVerticalScroll)
             s.vram_word(SCENE_HSCROLL + l * 4, 0x155);  // a value no case expects
         s.vram_word(SCENE_HSCROLL + uint32_t(c.scroll_line) * 4, c.hscroll);
         s.draw_line(c.line);
-        EXPECT_EQ(s.entry_at(8, c.line), c.expected_at_8) << "mode " << int(c.mode) << " line " << c.line;
+        EXPECT_EQ(s.entry_at(8, c.line), c.expected_at_8)
+            << "mode " << int(c.mode) << " line " << c.line;
     }
 }
 
@@ -164,8 +173,9 @@ TEST_P(render_line, LayersByPriority)
         bool b_high, a_high, sprite_high;
         int top;
     } cases[] = {
-        {false, false, false, 3}, {true, false, false, 1}, {false, true, false, 2}, {true, true, false, 2},
-        {false, false, true, 3},  {true, false, true, 3},  {false, true, true, 3},  {true, true, true, 3},
+        {false, false, false, 3}, {true, false, false, 1}, {false, true, false, 2},
+        {true, true, false, 2},   {false, false, true, 3}, {true, false, true, 3},
+        {false, true, true, 3},   {true, true, true, 3},
     };
     for (const auto& c : cases) {
         s.name(B, PLANE_W, 5, 0, uint16_t((c.b_high ? 0x8000 : 0) | 1));
@@ -269,9 +279,10 @@ TEST_P(render_line, DoubleResolution)
 {
     s.reg(12, 0x83);
     // 16-line tile 1 at 64 bytes: even rows colour 5, odd rows colour 6.
-    s.tile(1, [](uint32_t, uint32_t y) { return y % 2 ? 6 : 5; }, 64);
-    s.name(B, PLANE_W, 0, 1, 0x0001);  // row 1
-    s.vsram(1, 16);                    // halved: 8 lines
+    s.tile(
+        1, [](uint32_t, uint32_t y) { return y % 2 ? 6 : 5; }, 64);
+    s.name(B, PLANE_W, 0, 1, 0x0001);                                    // row 1
+    s.vsram(1, 16);                                                      // halved: 8 lines
     s.sprite(0, uint16_t(2 * (128 + 100)), 0x00, 0, 0x0001, 128 + 100);  // y halved
     for (int line : {0, 99, 100})
         s.draw_line(line);
@@ -284,9 +295,9 @@ TEST_P(render_line, AddressesWrapIntoVideoRam)
 {
     s.solid_tile(1, 1);
     s.solid_tile(2, 2);
-    s.reg(4, 0x08);   // plane B at 0x10000: address 0
-    s.reg(5, 0x80);   // sprites at 0x10000: address 0
-    s.reg(13, 0x3F);  // scroll table at 0xFC00
+    s.reg(4, 0x08);                    // plane B at 0x10000: address 0
+    s.reg(5, 0x80);                    // sprites at 0x10000: address 0
+    s.reg(13, 0x3F);                   // scroll table at 0xFC00
     s.name(0, PLANE_W, 8, 0, 0x0001);  // past sprite 0's entry at 0-7
     s.sprite(0, 128, 0x00, 0, 0x0002, 128 + 100, 0);
     s.vram_word(0xFC02, 0);
@@ -298,8 +309,8 @@ TEST_P(render_line, AddressesWrapIntoVideoRam)
     // double-resolution tiles past 64 KB, and the last sprite entries past
     // the end of video RAM: nothing is read outside it (the sanitizers
     // watch), and the tiles wrap.
-    const uint8_t top[][2] = {{2, 0xFF}, {3, 0xFF}, {4, 0xFF}, {5, 0xFF}, {13, 0xFF}, {16, 0x33}, {12, 0x83},
-                              {11, 0x03}};
+    const uint8_t top[][2] = {{2, 0xFF},  {3, 0xFF},  {4, 0xFF},  {5, 0xFF},
+                              {13, 0xFF}, {16, 0x33}, {12, 0x83}, {11, 0x03}};
     for (const auto& r : top)
         s.reg(r[0], r[1]);
     for (uint32_t a = 0; a < 0x10000; a += 2)
@@ -343,14 +354,16 @@ TEST_P(render_line, ChangesBetweenLinesShow)
     } cases[] = {
         {"unchanged", [](scene&, uint8_t) {}, 1, SCENE_BACKDROP},
         {"sprite moved off the line",
-         [](scene& t, uint8_t second) { t.sprite(0, 128 + 20, 0x00, second, 0x0003, 128 + 8); }, SCENE_BACKDROP,
-         SCENE_BACKDROP},
-        {"link to a new sprite", [](scene& t, uint8_t) { t.sprite(0, 128 + 5, 0x00, 7, 0x0003, 128 + 8); }, 1, 2},
+         [](scene& t, uint8_t second) { t.sprite(0, 128 + 20, 0x00, second, 0x0003, 128 + 8); },
+         SCENE_BACKDROP, SCENE_BACKDROP},
+        {"link to a new sprite",
+         [](scene& t, uint8_t) { t.sprite(0, 128 + 5, 0x00, 7, 0x0003, 128 + 8); }, 1, 2},
         {"second sprite moved onto the line",
          [](scene& t, uint8_t second) { t.sprite(second, 128 + 6, 0x00, 0, 0x0005, 128 + 40); }, 1, 2},
-        {"unlisted entry changed", [](scene& t, uint8_t) { t.sprite(1, 128 + 6, 0x00, 0, 0x0005, 128 + 40); }, 1,
+        {"unlisted entry changed",
+         [](scene& t, uint8_t) { t.sprite(1, 128 + 6, 0x00, 0, 0x0005, 128 + 40); }, 1, SCENE_BACKDROP},
+        {"table moved", [](scene& t, uint8_t) { t.reg(5, uint8_t(other_table >> 9)); }, 2,
          SCENE_BACKDROP},
-        {"table moved", [](scene& t, uint8_t) { t.reg(5, uint8_t(other_table >> 9)); }, 2, SCENE_BACKDROP},
         {"double resolution", [](scene& t, uint8_t) { t.reg(12, 0x83); }, SCENE_BACKDROP, 2},
         {"colour changed", [](scene& t, uint8_t) { t.cram(1, 0x0246); }, 1, SCENE_BACKDROP},
     };
@@ -360,8 +373,9 @@ TEST_P(render_line, ChangesBetweenLinesShow)
             s.reg(5, SCENE_SPRITES >> 9);
             s.reg(12, 0x81);
             s.cram(1, 0x0E00);
-            s.sprite(0, 128 + 5, 0x00, second, 0x0003, 128 + 8);      // lines 5-12, x 8-15
-            s.sprite(second, 2 * (128 + 6), 0x00, 0, 0x0005, 128 + 40);  // line 6 only at double resolution
+            s.sprite(0, 128 + 5, 0x00, second, 0x0003, 128 + 8);  // lines 5-12, x 8-15
+            s.sprite(second, 2 * (128 + 6), 0x00, 0, 0x0005,
+                     128 + 40);  // line 6 only at double resolution
             s.sprite(7, 128 + 5, 0x00, 0, 0x0005, 128 + 40);
             s.sprite(0, 128 + 5, 0x00, 0, 0x0005, 128 + 8, other_table);
             s.draw_line(5);
@@ -371,7 +385,8 @@ TEST_P(render_line, ChangesBetweenLinesShow)
             const std::string what = std::string(c.what) + ", second sprite " + std::to_string(second);
             EXPECT_EQ(s.entry_at(10, 6), c.at_10) << what;
             EXPECT_EQ(s.entry_at(40, 6), c.at_40) << what;
-            EXPECT_EQ(s.pixel(10, 6) != before, c.at_10 != 1 || std::string(c.what) == "colour changed") << what;
+            EXPECT_EQ(s.pixel(10, 6) != before, c.at_10 != 1 || std::string(c.what) == "colour changed")
+                << what;
         }
 }
 
@@ -404,7 +419,8 @@ TEST_P(render_line, ColoursHoldWhileOnePaletteServesManyLines)
     for (int n = 0; n < 100; ++n) {
         s.draw_line(0);
         for (int x = 0; x < 320; ++x)
-            ASSERT_EQ(s.pixel(x, 0), first[size_t(x)] == changed ? 0u : held[size_t(x)]) << "x " << x << " line " << n;
+            ASSERT_EQ(s.pixel(x, 0), first[size_t(x)] == changed ? 0u : held[size_t(x)])
+                << "x " << x << " line " << n;
     }
     EXPECT_TRUE(s.guards_intact());
 }
@@ -434,19 +450,18 @@ TEST_P(render_line, RepeatedCellsShowWhatTheirOwnNamesDraw)
 }
 
 INSTANTIATE_TEST_SUITE_P(Depths, render_line, testing::Values(15u, 16u, 32u),
-                         [](const testing::TestParamInfo<uint32_t>& i) { return std::to_string(i.param) + "bits"; });
+                         [](const testing::TestParamInfo<uint32_t>& i) {
+                             return std::to_string(i.param) + "bits";
+                         });
 
 TEST(render_line_bitmaps, UnfitBitmapsAreLeftAlone)
 {
     scene s(32);
     screen_bitmap small = s.bitmap;
     const screen_bitmap unfit[] = {
-        {nullptr, 336, 240, 336 * 4, 32},
-        {s.bitmap.pixels, 320, 240, 336 * 4, 32},
-        {s.bitmap.pixels, 336, 224, 336 * 4, 32},
-        {s.bitmap.pixels, 336, 240, 336 * 2, 32},
-        {s.bitmap.pixels, 336, 240, 336 * 4, 0},
-        {s.bitmap.pixels, 336, 240, 336 * 4, 48},
+        {nullptr, 336, 240, 336 * 4, 32},         {s.bitmap.pixels, 320, 240, 336 * 4, 32},
+        {s.bitmap.pixels, 336, 224, 336 * 4, 32}, {s.bitmap.pixels, 336, 240, 336 * 2, 32},
+        {s.bitmap.pixels, 336, 240, 336 * 4, 0},  {s.bitmap.pixels, 336, 240, 336 * 4, 48},
     };
     for (const screen_bitmap& b : unfit) {
         small = b;

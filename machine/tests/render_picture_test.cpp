@@ -37,8 +37,8 @@ TEST_P(render_pictures, MatchesTheReference)
     const fileio_test::scratch_dir dir;
     const std::string shot = dir / "shot.bmp";
     const std::string out = dir / "out.txt";
-    const std::string command = std::string(HEADLESS_PROGRAM) + " '" + c.rom + "' " + c.options + " --picture '" +
-                                shot + "' > '" + out + "' 2>&1";
+    const std::string command = std::string(HEADLESS_PROGRAM) + " '" + c.rom + "' " + c.options +
+                                " --picture '" + shot + "' > '" + out + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
 
     picture got, want;
@@ -58,11 +58,14 @@ TEST_P(render_pictures, MatchesTheReference)
     for (uint32_t i = 0; i < got.rgb.size(); ++i)
         if (got.rgb[i] != want.rgb[i] && differ++ == 0)
             first = i;
-    EXPECT_EQ(differ, 0u) << "first at (" << first % got.width << ", " << first / got.width << "): 0x" << std::hex
-                          << got.rgb[first] << " for 0x" << want.rgb[first] << "; the picture is in " << shot;
+    EXPECT_EQ(differ, 0u) << "first at (" << first % got.width << ", " << first / got.width << "): 0x"
+                          << std::hex << got.rgb[first] << " for 0x" << want.rgb[first]
+                          << "; the picture is in " << shot;
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, render_pictures, testing::ValuesIn(CASES),
-                         [](const testing::TestParamInfo<picture_case>& i) { return std::string(i.param.name); });
+                         [](const testing::TestParamInfo<picture_case>& i) {
+                             return std::string(i.param.name);
+                         });
 
 }  // namespace

@@ -42,7 +42,8 @@ bool read_rgb24(const std::vector<uint8_t>& b, uint32_t offset, picture* p)
 }
 
 // Run-length 8-bit data: count + index pairs, absolute runs, line and picture ends.
-bool read_rle8(const std::vector<uint8_t>& b, uint32_t offset, const std::vector<uint32_t>& colours, picture* p)
+bool read_rle8(const std::vector<uint8_t>& b, uint32_t offset, const std::vector<uint32_t>& colours,
+               picture* p)
 {
     size_t at = offset;
     uint32_t x = 0, y = 0;  // y counts rows from the bottom

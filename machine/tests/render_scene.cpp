@@ -18,7 +18,8 @@ uint16_t entry_colour(uint32_t i) { return uint16_t(1 << 9 | ((i >> 3) & 7) << 5
 }  // namespace
 
 scene::scene(uint32_t bits_per_pixel, uint32_t pitch_padding)
-    : bits(bits_per_pixel), bytes(bytes_for(bits_per_pixel)), pitch(SURFACE_WIDTH * bytes + pitch_padding)
+    : bits(bits_per_pixel), bytes(bytes_for(bits_per_pixel)),
+      pitch(SURFACE_WIDTH * bytes + pitch_padding)
 {
     vdp_construct(&v);
     if (!v.ready)
@@ -28,7 +29,7 @@ scene::scene(uint32_t bits_per_pixel, uint32_t pitch_padding)
     bitmap = {buffer.data() + GUARD, SURFACE_WIDTH, SURFACE_HEIGHT, pitch, bits};
     for (uint32_t i = 0; i < 64; ++i)
         cram(i, entry_colour(i));
-    reg(1, 0x40);   // display on
+    reg(1, 0x40);  // display on
     reg(2, SCENE_PLANE_A >> 10);
     reg(3, SCENE_WINDOW >> 10);
     reg(4, SCENE_PLANE_B >> 13);
@@ -86,10 +87,7 @@ void scene::draw_lines()
         draw_line(line);
 }
 
-void scene::clear(uint8_t byte)
-{
-    std::fill(buffer.begin() + GUARD, buffer.end() - GUARD, byte);
-}
+void scene::clear(uint8_t byte) { std::fill(buffer.begin() + GUARD, buffer.end() - GUARD, byte); }
 
 uint32_t scene::pixel(int32_t x, int32_t y) const
 {

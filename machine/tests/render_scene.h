@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <vector>
 
-constexpr int BLACK = -1;       // a zero pixel
+constexpr int BLACK = -1;  // a zero pixel
 constexpr int NOT_A_COLOUR = -2;
 
 // Addresses the default scene uses.

@@ -27,8 +27,8 @@ TEST(machine_sound, FmAndPsgTonesSoundAtTheConsolesClocks)
     const fs::path dir = scratch.path();
     const std::string wav_path = (dir / "tones.wav").string();
     const std::string command = std::string(HEADLESS_PROGRAM) + " '" + MACHINE_PROGRAM_DIR +
-                                "/machine_tones.bin' --frames " + std::to_string(run_frames) + " --wav '" +
-                                wav_path + "' > '" + (dir / "out.txt").string() + "' 2>&1";
+                                "/machine_tones.bin' --frames " + std::to_string(run_frames) +
+                                " --wav '" + wav_path + "' > '" + (dir / "out.txt").string() + "' 2>&1";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;
     wav_samples wav;
     std::string error;
@@ -50,4 +50,4 @@ TEST(machine_sound, FmAndPsgTonesSoundAtTheConsolesClocks)
     }
 }
 
-} // namespace
+}  // namespace

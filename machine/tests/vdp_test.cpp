@@ -34,7 +34,7 @@ TEST_F(vdp_test, CommandDecode)
         uint16_t first, second;
         uint32_t code, address, armed;
     } cases[] = {
-        {0x4000, 0x0000, VDP_VRAM_WRITE, 0x0000, 0}, {0xC000, 0x0000, VDP_CRAM_WRITE, 0x0000, 0},
+        {0x4000, 0x0000, VDP_VRAM_WRITE, 0x0000, 0},  {0xC000, 0x0000, VDP_CRAM_WRITE, 0x0000, 0},
         {0x4000, 0x0010, VDP_VSRAM_WRITE, 0x0000, 0}, {0x0000, 0x0020, VDP_CRAM_READ, 0x0000, 0},
         {0x0000, 0x0010, VDP_VSRAM_READ, 0x0000, 0},  {0x7FFF, 0x0003, VDP_VRAM_WRITE, 0xFFFF, 0},
         {0x0123, 0x0002, VDP_VRAM_READ, 0x8123, 0},   {0x4000, 0x0080, VDP_VRAM_WRITE, 0x0000, 1},

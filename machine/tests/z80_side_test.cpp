@@ -140,7 +140,7 @@ TEST_F(z80_side_test, RunningZ80ReadsTheWindow)
 {
     struct window_case {
         uint32_t bank;
-        uint8_t offset;  // window address 0x8100 + offset
+        uint8_t offset;    // window address 0x8100 + offset
         uint32_t watched;  // 68000 address of a read watch point, or 0
         uint8_t expected;
     };
@@ -166,7 +166,9 @@ TEST_F(z80_side_test, RunningZ80ReadsTheWindow)
         debug_state.store(DEBUG_RUN_REQUEST);
         run_frames(1);
         EXPECT_EQ(m->z80_ram[0x1000], c.expected) << c.bank;
-        EXPECT_EQ(codes, c.watched ? std::vector<int32_t>{DEBUG_CODE_WATCH_READ} : std::vector<int32_t>{}) << c.bank;
+        EXPECT_EQ(codes,
+                  c.watched ? std::vector<int32_t>{DEBUG_CODE_WATCH_READ} : std::vector<int32_t>{})
+            << c.bank;
         watch_points = nullptr;
     }
 }

@@ -14,35 +14,35 @@ namespace cadenzo {
 QColor FromColorRef(uint32_t colour);
 
 class CColorListCtrl : public QTableWidget {
- public:
-  CColorListCtrl(int columns, QWidget* parent);
+public:
+    CColorListCtrl(int columns, QWidget* parent);
 
-  // 0 done; 1, 2 or 3 as CheckColumnSetup.
-  int SetupColumns(const std::vector<std::string>* headers, const std::vector<int>* percents);
-  // The new row's index; -1 when the text count differs from the columns.
-  int AddRow(const std::vector<std::string>& texts);
-  void DeleteAllRows();
-  void SetCellBackground(int row, int col, uint32_t colour);
-  void SetCellText(int row, int col, uint32_t colour);
-  void SetCellSelectedBackground(int row, int col, uint32_t colour);
-  void SetCellSelectedText(int row, int col, uint32_t colour);
-  void SetCellCentre(int row, int col, int centre);
-  // Selects and focuses `row` alone and scrolls it into view.
-  void SelectRow(int row);
-  int FirstSelectedRow() const;
+    // 0 done; 1, 2 or 3 as CheckColumnSetup.
+    int SetupColumns(const std::vector<std::string>* headers, const std::vector<int>* percents);
+    // The new row's index; -1 when the text count differs from the columns.
+    int AddRow(const std::vector<std::string>& texts);
+    void DeleteAllRows();
+    void SetCellBackground(int row, int col, uint32_t colour);
+    void SetCellText(int row, int col, uint32_t colour);
+    void SetCellSelectedBackground(int row, int col, uint32_t colour);
+    void SetCellSelectedText(int row, int col, uint32_t colour);
+    void SetCellCentre(int row, int col, int centre);
+    // Selects and focuses `row` alone and scrolls it into view.
+    void SelectRow(int row);
+    int FirstSelectedRow() const;
 
-  const CellColours* Colours(int row, int col) const;
-  CMyLParam* ItemData(int row);
+    const CellColours* Colours(int row, int col) const;
+    CMyLParam* ItemData(int row);
 
- protected:
-  void resizeEvent(QResizeEvent* event) override;
+protected:
+    void resizeEvent(QResizeEvent* event) override;
 
- private:
-  CellColours* MutableColours(int row, int col);
-  void ApplyWidths();
-  int m_nColumns;
-  std::vector<int> m_Percents;
-  std::vector<CMyLParam> m_ItemData;
+private:
+    CellColours* MutableColours(int row, int col);
+    void ApplyWidths();
+    int m_nColumns;
+    std::vector<int> m_Percents;
+    std::vector<CMyLParam> m_ItemData;
 };
 
 }  // namespace cadenzo

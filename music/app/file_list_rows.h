@@ -27,24 +27,24 @@ int ColumnWidth(int percent, int list_width);
 
 // Colours are Windows RGB values 0x00BBGGRR.
 struct CellColours {
-  uint32_t background = 0;
-  uint32_t text = 0;
-  uint32_t selected_background = 0;
-  uint32_t selected_text = 0;
-  int centre = 0;
+    uint32_t background = 0;
+    uint32_t text = 0;
+    uint32_t selected_background = 0;
+    uint32_t selected_text = 0;
+    int centre = 0;
 };
 
 // A row's item data: one set of colours per column.
 struct CMyLParam {
-  std::vector<CellColours> cells;
+    std::vector<CellColours> cells;
 };
 
 // The system colours a new row starts with.
 struct SystemColours {
-  uint32_t window = 0x00FFFFFF;
-  uint32_t window_text = 0;
-  uint32_t active_caption = 0x00D1B499;
-  uint32_t highlight_text = 0x00FFFFFF;
+    uint32_t window = 0x00FFFFFF;
+    uint32_t window_text = 0;
+    uint32_t active_caption = 0x00D1B499;
+    uint32_t highlight_text = 0x00FFFFFF;
 };
 
 CMyLParam DefaultItemData(int columns, const SystemColours& system);

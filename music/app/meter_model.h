@@ -13,8 +13,8 @@ namespace cadenzo {
 inline constexpr int kMeterBars = 6;
 inline constexpr int kMeterMaxLevel = 127;
 inline constexpr int kMeterScale = 128;
-inline constexpr int kMeterFall = 6;       // level drop per tick
-inline constexpr int kPeakFall = 5;        // peak drop per tick once the hold ran out
+inline constexpr int kMeterFall = 6;  // level drop per tick
+inline constexpr int kPeakFall = 5;   // peak drop per tick once the hold ran out
 inline constexpr int kPeakHoldTicks = 7;
 inline constexpr int kMeterTickMs = 75;
 inline constexpr int kMeterInitialRange = 100;
@@ -32,32 +32,32 @@ inline constexpr uint32_t kUnlitColour = 0x204040;
 inline constexpr uint32_t kStripColour = 0xFF0000;
 
 class MeterModel {
- public:
-  void SetRange(uint32_t range) { m_Range = range; }
-  void SetPosition(uint32_t position) { m_Position = position; }
-  // Also sets the peak and its hold; levels above 127 count as 127.
-  void SetLevel(int channel, int level);
-  void ApplyStatus(const PreviewStatus& status);
-  // One 75 ms tick: levels fall, peaks fall once their hold ran out.
-  void Tick();
+public:
+    void SetRange(uint32_t range) { m_Range = range; }
+    void SetPosition(uint32_t position) { m_Position = position; }
+    // Also sets the peak and its hold; levels above 127 count as 127.
+    void SetLevel(int channel, int level);
+    void ApplyStatus(const PreviewStatus& status);
+    // One 75 ms tick: levels fall, peaks fall once their hold ran out.
+    void Tick();
 
-  uint32_t Range() const { return m_Range; }
-  uint32_t Position() const { return m_Position; }
-  int Level(int channel) const { return m_Level[channel]; }
-  int Peak(int channel) const { return m_Peak[channel]; }
+    uint32_t Range() const { return m_Range; }
+    uint32_t Position() const { return m_Position; }
+    int Level(int channel) const { return m_Level[channel]; }
+    int Peak(int channel) const { return m_Peak[channel]; }
 
- private:
-  uint32_t m_Range = kMeterInitialRange;
-  uint32_t m_Position = 0;
-  std::array<int, kMeterBars> m_Level{};
-  std::array<int, kMeterBars> m_Peak{};
-  std::array<int, kMeterBars> m_Hold{};
+private:
+    uint32_t m_Range = kMeterInitialRange;
+    uint32_t m_Position = 0;
+    std::array<int, kMeterBars> m_Level{};
+    std::array<int, kMeterBars> m_Peak{};
+    std::array<int, kMeterBars> m_Hold{};
 };
 
 // Geometry of a bitmap of `width` x `height` pixels (both even).
 struct BarSpan {
-  int x = 0;
-  int width = 0;
+    int x = 0;
+    int width = 0;
 };
 BarSpan MeterBarSpan(int channel, int bitmap_width);
 // Rows (from the bottom) below this are lit for `level`.

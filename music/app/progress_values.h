@@ -11,16 +11,15 @@ int ProgressBarPixels(int position, int lower, int upper, int width);
 int ProgressPercent(int position, int lower, int upper);
 
 struct PaneRect {
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = 0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
 };
 
 // Where the bar sits in the status bar's first pane: after the label and
 // four blanks, `size_percent` of the rest, inset by a tenth of the height
 // at the top and the bottom.
-PaneRect ProgressBarRect(const PaneRect& pane, int label_width, int blank_width,
-                         int size_percent);
+PaneRect ProgressBarRect(const PaneRect& pane, int label_width, int blank_width, int size_percent);
 
 }  // namespace cadenzo

@@ -11,15 +11,15 @@ namespace cadenzo {
 inline constexpr uint16_t kSdlBufferFrames = 1024;
 
 class SdlSoundDevice final : public IPreviewSoundDevice {
- public:
-  ~SdlSoundDevice() override { Close(); }
-  bool Open(uint32_t rate, PreviewPull pull) override;
-  void Close() override;
+public:
+    ~SdlSoundDevice() override { Close(); }
+    bool Open(uint32_t rate, PreviewPull pull) override;
+    void Close() override;
 
- private:
-  static void Callback(void* self, Uint8* stream, int length);
-  PreviewPull m_Pull;
-  SDL_AudioDeviceID m_Device = 0;
+private:
+    static void Callback(void* self, Uint8* stream, int length);
+    PreviewPull m_Pull;
+    SDL_AudioDeviceID m_Device = 0;
 };
 
 }  // namespace cadenzo

@@ -9,13 +9,13 @@
 namespace cadenzo {
 
 class CBuildMusicException : public std::exception {
- public:
-  explicit CBuildMusicException(std::string text) : m_strText(std::move(text)) {}
-  const std::string& Text() const noexcept { return m_strText; }
-  const char* what() const noexcept override { return m_strText.c_str(); }
+public:
+    explicit CBuildMusicException(std::string text) : m_strText(std::move(text)) {}
+    const std::string& Text() const noexcept { return m_strText; }
+    const char* what() const noexcept override { return m_strText.c_str(); }
 
- private:
-  std::string m_strText;
+private:
+    std::string m_strText;
 };
 
 }  // namespace cadenzo

@@ -15,8 +15,8 @@ inline constexpr char kExportDrumPrefix[] = "8_";
 inline constexpr char kDrumExtension[] = ".wav";
 
 struct DataPaths {
-  std::string start_dir;    // current directory at start-up, one trailing '/'
-  std::string program_dir;  // folder of the executable, one trailing '/'; may be empty
+    std::string start_dir;    // current directory at start-up, one trailing '/'
+    std::string program_dir;  // folder of the executable, one trailing '/'; may be empty
 };
 
 // `dir` with exactly one trailing '/' ("/" stays "/"); empty stays empty.

@@ -34,19 +34,19 @@ std::string PreviewDrumPath(const DataPaths& paths, uint8_t note);
 std::string ExportDrumPath(const DataPaths& paths, uint8_t note);
 
 struct PreviewDrumSample {
-  std::string name;           // base name without directory and extension
-  uint32_t sample_count = 0;  // data bytes / 2
-  uint32_t sample_rate = 0;
-  std::vector<uint8_t> data;  // the data bytes as read (16-bit little-endian)
+    std::string name;           // base name without directory and extension
+    uint32_t sample_count = 0;  // data bytes / 2
+    uint32_t sample_rate = 0;
+    std::vector<uint8_t> data;  // the data bytes as read (16-bit little-endian)
 };
 
 // None, after a message box, when the file is no usable mono RIFF file.
 std::optional<PreviewDrumSample> LoadPreviewDrum(const std::string& path, IMessageBox& messages);
 
 struct ExportDrumSample {
-  uint16_t sample_count = 0;
-  // sample_count unsigned 8-bit samples, then kExportSilenceBytes of silence.
-  std::vector<uint8_t> samples;
+    uint16_t sample_count = 0;
+    // sample_count unsigned 8-bit samples, then kExportSilenceBytes of silence.
+    std::vector<uint8_t> samples;
 };
 
 // The 8 kHz 8-bit mono sample at `path`; failures throw CBuildMusicException

@@ -9,8 +9,8 @@
 namespace cadenzo {
 
 struct FilePrefix {
-  std::vector<uint8_t> bytes;  // the first min(file_size, max_bytes) bytes
-  uint64_t file_size = 0;
+    std::vector<uint8_t> bytes;  // the first min(file_size, max_bytes) bytes
+    uint64_t file_size = 0;
 };
 
 // MIDI and GYM files larger than this are refused before they are read.

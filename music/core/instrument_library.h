@@ -25,9 +25,9 @@ inline constexpr std::size_t kLibraryReadBytes =
 static_assert(kLibraryReadBytes == 4306);
 
 enum LibraryReadResult : int {
-  kLibraryLoaded = 0,
-  kLibraryCannotOpen = 1,
-  kLibraryDamaged = 2,  // wrong signature, or shorter than its header and records
+    kLibraryLoaded = 0,
+    kLibraryCannotOpen = 1,
+    kLibraryDamaged = 2,  // wrong signature, or shorter than its header and records
 };
 
 // Reads the library at `path` into `library`. Only a whole, well-signed

@@ -24,31 +24,27 @@ inline constexpr std::size_t kOperatorStride = 7;
 //     +4 D2R << 3                       +5 RR << 4 | SL
 //     +6 SSG-EG << 4
 struct InstrumentRecord {
-  std::array<uint8_t, kInstrumentBytes> bytes{};
-  bool operator==(const InstrumentRecord&) const = default;
+    std::array<uint8_t, kInstrumentBytes> bytes{};
+    bool operator==(const InstrumentRecord&) const = default;
 };
 
 // Carrier operators per algorithm: bit k set = operator k (register order)
 // is a carrier.
-inline constexpr std::array<uint8_t, 8> kCarrierMask = {0x08, 0x08, 0x08, 0x08,
-                                                        0x0C, 0x0E, 0x0E, 0x0F};
+inline constexpr std::array<uint8_t, 8> kCarrierMask = {0x08, 0x08, 0x08, 0x08, 0x0C, 0x0E, 0x0E, 0x0F};
 
-inline bool IsCarrier(uint8_t algorithm, int op) {
-  return (kCarrierMask[algorithm & 7] >> op) & 1;
-}
+inline bool IsCarrier(uint8_t algorithm, int op) { return (kCarrierMask[algorithm & 7] >> op) & 1; }
 
 struct FmOperator {
-  uint8_t mul = 0, dt = 0, tl = 0, ar = 0, ks = 0, d1r = 0, am = 0, d2r = 0, rr = 0, sl = 0,
-          ssg = 0;
-  bool operator==(const FmOperator&) const = default;
+    uint8_t mul = 0, dt = 0, tl = 0, ar = 0, ks = 0, d1r = 0, am = 0, d2r = 0, rr = 0, sl = 0, ssg = 0;
+    bool operator==(const FmOperator&) const = default;
 };
 
 struct FmVoice {
-  uint8_t export_value = 0;  // byte 0 bits 7-5
-  uint8_t alg = 0, fb = 0, fms = 0, ams = 0;
-  uint8_t left = 1, right = 1;
-  std::array<FmOperator, kOperators> op{};
-  bool operator==(const FmVoice&) const = default;
+    uint8_t export_value = 0;  // byte 0 bits 7-5
+    uint8_t alg = 0, fb = 0, fms = 0, ams = 0;
+    uint8_t left = 1, right = 1;
+    std::array<FmOperator, kOperators> op{};
+    bool operator==(const FmVoice&) const = default;
 };
 
 uint8_t InstrumentAlgorithm(const InstrumentRecord& record);

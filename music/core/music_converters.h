@@ -21,30 +21,29 @@ inline constexpr uint16_t kGymStatusListed = 0x8400;
 // The GYM files of one pipeline run: collected, preprocessed once into note
 // events and a merged snapshot table, then converted one by one.
 class IGymConverter {
- public:
-  virtual ~IGymConverter() = default;
-  // Reads the file into the run; kGymStatusListed for a path already there.
-  // Failures to read throw CBuildMusicException.
-  virtual uint16_t AddGymFile(const std::string& path) = 0;
-  // Decodes every added file and merges their snapshots; result 1.
-  virtual int PreprocessGymFiles() = 0;
-  // The song of one added file (none when it made no event). Throws
-  // CBuildMusicException for a path that was not added.
-  virtual std::optional<ConvertedSong> ConvertGymFile(ConversionContext& context,
-                                                      const std::string& path) = 0;
+public:
+    virtual ~IGymConverter() = default;
+    // Reads the file into the run; kGymStatusListed for a path already there.
+    // Failures to read throw CBuildMusicException.
+    virtual uint16_t AddGymFile(const std::string& path) = 0;
+    // Decodes every added file and merges their snapshots; result 1.
+    virtual int PreprocessGymFiles() = 0;
+    // The song of one added file (none when it made no event). Throws
+    // CBuildMusicException for a path that was not added.
+    virtual std::optional<ConvertedSong> ConvertGymFile(ConversionContext& context,
+                                                        const std::string& path) = 0;
 };
 
 class IMusicConverters {
- public:
-  virtual ~IMusicConverters() = default;
-  // A fresh GYM converter for one pipeline run.
-  virtual std::unique_ptr<IGymConverter> CreateGymConverter() = 0;
-  // The song of one MIDI file (none when it made no event); failures throw
-  // CBuildMusicException.
-  virtual std::optional<ConvertedSong> ConvertMidiFile(ConversionContext& context,
-                                                       const std::string& path,
-                                                       uint32_t polyphony,
-                                                       uint8_t channel_mask) = 0;
+public:
+    virtual ~IMusicConverters() = default;
+    // A fresh GYM converter for one pipeline run.
+    virtual std::unique_ptr<IGymConverter> CreateGymConverter() = 0;
+    // The song of one MIDI file (none when it made no event); failures throw
+    // CBuildMusicException.
+    virtual std::optional<ConvertedSong> ConvertMidiFile(ConversionContext& context,
+                                                         const std::string& path, uint32_t polyphony,
+                                                         uint8_t channel_mask) = 0;
 };
 
 }  // namespace cadenzo

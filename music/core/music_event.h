@@ -25,10 +25,10 @@ inline constexpr uint8_t kPanRight = 0x40;
 inline constexpr uint8_t kPanBoth = 0xC0;
 
 enum EventKind : uint8_t {
-  kKindFmNote = 0,
-  kKindDrum = 1,
-  kKindFrequency = 2,
-  kKindUnused = 3,  // never made; every reader ignores it
+    kKindFmNote = 0,
+    kKindDrum = 1,
+    kKindFrequency = 2,
+    kKindUnused = 3,  // never made; every reader ignores it
 };
 
 inline constexpr std::size_t kMusicEventBytes = 8;
@@ -39,17 +39,17 @@ using PackedMusicEvent = std::array<uint8_t, kMusicEventBytes>;
 // ConversionContext::AppendEvent splits gaps the packed field cannot hold.
 // Events stored in a ConvertedSong always have delta <= kMaxEventDelta.
 struct MusicEvent {
-  uint32_t delta = 0;    // ticks since the previous event of the song
-  uint8_t channel = 0;   // FM channel 0-5
-  uint8_t key = 0;       // 1 sounds (note, drum, frequency change), 0 key-off
-  uint16_t index = 0;    // instrument index (kind 0) or drum-list index (kind 1)
-  uint8_t volume = kFullVolume;  // 0..127, 127 loudest
-  uint8_t pan = 0;       // register 0xB4 layout: kPanLeft, kPanRight, kPanBoth
-  uint8_t block = 0;     // octave 0-7
-  uint16_t fnumber = 0;  // 11-bit F-number
-  uint8_t kind = kKindFmNote;
+    uint32_t delta = 0;            // ticks since the previous event of the song
+    uint8_t channel = 0;           // FM channel 0-5
+    uint8_t key = 0;               // 1 sounds (note, drum, frequency change), 0 key-off
+    uint16_t index = 0;            // instrument index (kind 0) or drum-list index (kind 1)
+    uint8_t volume = kFullVolume;  // 0..127, 127 loudest
+    uint8_t pan = 0;               // register 0xB4 layout: kPanLeft, kPanRight, kPanBoth
+    uint8_t block = 0;             // octave 0-7
+    uint16_t fnumber = 0;          // 11-bit F-number
+    uint8_t kind = kKindFmNote;
 
-  bool operator==(const MusicEvent&) const = default;
+    bool operator==(const MusicEvent&) const = default;
 };
 
 // Little-endian 8-byte layout:
@@ -66,8 +66,8 @@ MusicEvent UnpackMusicEvent(const PackedMusicEvent& bytes);
 MusicEvent MakeKeyOff(uint32_t delta, uint8_t channel);
 
 struct NoteFrequency {
-  uint8_t block = 0;
-  uint16_t fnumber = 0;
+    uint8_t block = 0;
+    uint16_t fnumber = 0;
 };
 
 // The block and F-number at which the console's YM2612 sounds the note's

@@ -21,11 +21,11 @@ inline constexpr uint8_t kChannelMaskBits = 0x3F;
 inline constexpr uint8_t kChannel6OffBit = 0x80;
 
 struct MusicFileRecord {
-  std::string path;                          // at most kMaxPathBytes, no NUL inside
-  uint32_t polyphony = kDefaultPolyphony;    // voice slots per MIDI channel
-  uint8_t channel_mask = kDefaultChannelMask;  // bits 0-5: FM channels 1-6
-  uint8_t reserved = 0;
-  bool operator==(const MusicFileRecord&) const = default;
+    std::string path;                            // at most kMaxPathBytes, no NUL inside
+    uint32_t polyphony = kDefaultPolyphony;      // voice slots per MIDI channel
+    uint8_t channel_mask = kDefaultChannelMask;  // bits 0-5: FM channels 1-6
+    uint8_t reserved = 0;
+    bool operator==(const MusicFileRecord&) const = default;
 };
 
 using PackedMusicFileRecord = std::array<uint8_t, kMusicFileRecordBytes>;

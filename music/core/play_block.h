@@ -11,10 +11,10 @@
 namespace cadenzo {
 
 struct PreviewPlayBlock {
-  std::vector<InstrumentRecord> instruments;
-  std::vector<uint8_t> drums;  // MIDI note per drum-list index
-  ConvertedSong song;
-  uint32_t cursor = 0;  // index of the next event to play
+    std::vector<InstrumentRecord> instruments;
+    std::vector<uint8_t> drums;  // MIDI note per drum-list index
+    ConvertedSong song;
+    uint32_t cursor = 0;  // index of the next event to play
 };
 
 }  // namespace cadenzo

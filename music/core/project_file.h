@@ -29,11 +29,11 @@ inline constexpr uint64_t kMaxProjectBytes =
     kProjectHeaderBytes + uint64_t{kMaxProjectFiles} * kMusicFileRecordBytes;
 
 struct ProjectData {
-  uint16_t version = kProjectVersion;  // written as 2, not examined when read
-  std::string library_path;            // empty: the default library
-  uint32_t current = 0;
-  std::vector<MusicFileRecord> files;
-  bool operator==(const ProjectData&) const = default;
+    uint16_t version = kProjectVersion;  // written as 2, not examined when read
+    std::string library_path;            // empty: the default library
+    uint32_t current = 0;
+    std::vector<MusicFileRecord> files;
+    bool operator==(const ProjectData&) const = default;
 };
 
 // The file's bytes; every path must fit its field (PathFitsRecord).

@@ -12,16 +12,16 @@ namespace cadenzo::data {
 namespace {
 
 struct DrumRecipe {
-  const char* name;
-  double seconds;         // length of the sample
-  double f_start, f_end;  // tone frequency sweeps from f_start to f_end (Hz); 0 no tone
-  double sweep;           // time constant of the sweep (s)
-  double tone;            // tone amplitude
-  double partial;         // ratio of a second partial, 0 none
-  double noise;           // noise amplitude
-  double bright;          // noise colour: 0 dark .. 1 bright
-  double decay;           // time constant of the amplitude (s)
-  double pulse_hz;        // rate of amplitude chopping, 0 none
+    const char* name;
+    double seconds;         // length of the sample
+    double f_start, f_end;  // tone frequency sweeps from f_start to f_end (Hz); 0 no tone
+    double sweep;           // time constant of the sweep (s)
+    double tone;            // tone amplitude
+    double partial;         // ratio of a second partial, 0 none
+    double noise;           // noise amplitude
+    double bright;          // noise colour: 0 dark .. 1 bright
+    double decay;           // time constant of the amplitude (s)
+    double pulse_hz;        // rate of amplitude chopping, 0 none
 };
 
 // clang-format off
@@ -86,95 +86,112 @@ constexpr double kAttackSeconds = 0.001;
 constexpr double kFadeSeconds = 0.005;
 constexpr double kNoiseSmoothing = 0.15;
 
-const DrumRecipe* FindRecipe(const std::string& name) {
-  for (const DrumRecipe& recipe : kRecipes) {
-    if (name == recipe.name) return &recipe;
-  }
-  return nullptr;
+const DrumRecipe* FindRecipe(const std::string& name)
+{
+    for (const DrumRecipe& recipe : kRecipes) {
+        if (name == recipe.name)
+            return &recipe;
+    }
+    return nullptr;
 }
 
 // A small linear congruential generator: the same noise on every host.
 class Noise {
- public:
-  explicit Noise(const std::string& name) {
-    for (char c : name) m_State = m_State * 31u + static_cast<uint8_t>(c);
-  }
-  double Next() {
-    m_State = m_State * 1664525u + 1013904223u;
-    return static_cast<double>(m_State >> 8) / static_cast<double>(1u << 23) - 1.0;
-  }
+public:
+    explicit Noise(const std::string& name)
+    {
+        for (char c : name)
+            m_State = m_State * 31u + static_cast<uint8_t>(c);
+    }
+    double Next()
+    {
+        m_State = m_State * 1664525u + 1013904223u;
+        return static_cast<double>(m_State >> 8) / static_cast<double>(1u << 23) - 1.0;
+    }
 
- private:
-  uint32_t m_State = 2166136261u;
+private:
+    uint32_t m_State = 2166136261u;
 };
 
-void Normalise(std::vector<double>& samples) {
-  double peak = 0;
-  for (double s : samples) peak = std::max(peak, std::fabs(s));
-  if (peak <= 0) return;
-  for (double& s : samples) s *= kPeak / peak;
+void Normalise(std::vector<double>& samples)
+{
+    double peak = 0;
+    for (double s : samples)
+        peak = std::max(peak, std::fabs(s));
+    if (peak <= 0)
+        return;
+    for (double& s : samples)
+        s *= kPeak / peak;
 }
 
 }  // namespace
 
-std::vector<std::string> DrumFileNames() {
-  std::vector<std::string> names;
-  for (int note = 0; note < 128; ++note) {
-    const std::string name = DrumName(static_cast<uint8_t>(note));
-    if (std::find(names.begin(), names.end(), name) == names.end()) names.push_back(name);
-  }
-  return names;
-}
-
-std::vector<double> SynthesizeDrum(const std::string& name, uint32_t rate) {
-  const DrumRecipe* recipe = FindRecipe(name);
-  if (recipe == nullptr || rate == 0) return {};
-  const std::size_t count = static_cast<std::size_t>(recipe->seconds * rate);
-  std::vector<double> out(count);
-  Noise noise(name);
-  double phase = 0, smooth = 0;
-  const double nyquist_guard = 0.45 * rate;
-  for (std::size_t n = 0; n < count; ++n) {
-    const double t = static_cast<double>(n) / rate;
-    const double f =
-        recipe->f_end + (recipe->f_start - recipe->f_end) * std::exp(-t / recipe->sweep);
-    phase += 2 * std::numbers::pi * f / rate;
-    double tone = f > 0 && f < nyquist_guard ? std::sin(phase) : 0;
-    if (recipe->partial > 0 && f * recipe->partial < nyquist_guard) {
-      tone += 0.6 * std::sin(phase * recipe->partial);
+std::vector<std::string> DrumFileNames()
+{
+    std::vector<std::string> names;
+    for (int note = 0; note < 128; ++note) {
+        const std::string name = DrumName(static_cast<uint8_t>(note));
+        if (std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
     }
-    const double white = noise.Next();
-    smooth += kNoiseSmoothing * (white - smooth);
-    const double coloured = recipe->bright * (white - smooth) + (1 - recipe->bright) * 2 * smooth;
-    double env = std::exp(-t / recipe->decay) * std::min(1.0, t / kAttackSeconds);
-    if (recipe->pulse_hz > 0) env *= 0.5 + 0.5 * std::cos(2 * std::numbers::pi * recipe->pulse_hz * t);
-    const double left = static_cast<double>(count - n) / rate;
-    if (left < kFadeSeconds) env *= left / kFadeSeconds;
-    out[n] = env * (recipe->tone * tone + recipe->noise * coloured);
-  }
-  Normalise(out);
-  return out;
+    return names;
 }
 
-std::vector<uint8_t> ToPcm16(const std::vector<double>& samples) {
-  std::vector<uint8_t> out;
-  out.reserve(samples.size() * 2);
-  for (double s : samples) {
-    const auto value = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
-    const auto bits = static_cast<uint16_t>(value);
-    out.push_back(static_cast<uint8_t>(bits));
-    out.push_back(static_cast<uint8_t>(bits >> 8));
-  }
-  return out;
+std::vector<double> SynthesizeDrum(const std::string& name, uint32_t rate)
+{
+    const DrumRecipe* recipe = FindRecipe(name);
+    if (recipe == nullptr || rate == 0)
+        return {};
+    const std::size_t count = static_cast<std::size_t>(recipe->seconds * rate);
+    std::vector<double> out(count);
+    Noise noise(name);
+    double phase = 0, smooth = 0;
+    const double nyquist_guard = 0.45 * rate;
+    for (std::size_t n = 0; n < count; ++n) {
+        const double t = static_cast<double>(n) / rate;
+        const double f =
+            recipe->f_end + (recipe->f_start - recipe->f_end) * std::exp(-t / recipe->sweep);
+        phase += 2 * std::numbers::pi * f / rate;
+        double tone = f > 0 && f < nyquist_guard ? std::sin(phase) : 0;
+        if (recipe->partial > 0 && f * recipe->partial < nyquist_guard) {
+            tone += 0.6 * std::sin(phase * recipe->partial);
+        }
+        const double white = noise.Next();
+        smooth += kNoiseSmoothing * (white - smooth);
+        const double coloured = recipe->bright * (white - smooth) + (1 - recipe->bright) * 2 * smooth;
+        double env = std::exp(-t / recipe->decay) * std::min(1.0, t / kAttackSeconds);
+        if (recipe->pulse_hz > 0)
+            env *= 0.5 + 0.5 * std::cos(2 * std::numbers::pi * recipe->pulse_hz * t);
+        const double left = static_cast<double>(count - n) / rate;
+        if (left < kFadeSeconds)
+            env *= left / kFadeSeconds;
+        out[n] = env * (recipe->tone * tone + recipe->noise * coloured);
+    }
+    Normalise(out);
+    return out;
 }
 
-std::vector<uint8_t> ToPcm8(const std::vector<double>& samples) {
-  std::vector<uint8_t> out;
-  out.reserve(samples.size());
-  for (double s : samples) {
-    out.push_back(static_cast<uint8_t>(128 + std::lround(std::clamp(s, -1.0, 1.0) * 127)));
-  }
-  return out;
+std::vector<uint8_t> ToPcm16(const std::vector<double>& samples)
+{
+    std::vector<uint8_t> out;
+    out.reserve(samples.size() * 2);
+    for (double s : samples) {
+        const auto value = static_cast<int16_t>(std::lround(std::clamp(s, -1.0, 1.0) * 32767));
+        const auto bits = static_cast<uint16_t>(value);
+        out.push_back(static_cast<uint8_t>(bits));
+        out.push_back(static_cast<uint8_t>(bits >> 8));
+    }
+    return out;
+}
+
+std::vector<uint8_t> ToPcm8(const std::vector<double>& samples)
+{
+    std::vector<uint8_t> out;
+    out.reserve(samples.size());
+    for (double s : samples) {
+        out.push_back(static_cast<uint8_t>(128 + std::lround(std::clamp(s, -1.0, 1.0) * 127)));
+    }
+    return out;
 }
 
 }  // namespace cadenzo::data

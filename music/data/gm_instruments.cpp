@@ -8,7 +8,7 @@ namespace cadenzo::data {
 namespace {
 
 struct OperatorDesign {
-  uint8_t mul, dt, tl, ar, d1r, d2r, rr, sl, ks;
+    uint8_t mul, dt, tl, ar, d1r, d2r, rr, sl, ks;
 };
 
 // Operators in register order: chip operators 1, 3, 2, 4. `headroom` is
@@ -16,9 +16,9 @@ struct OperatorDesign {
 // family down to about 4400 of full scale's 32767, so that six FM voices
 // and a drum (which peaks no higher) sound together without clipping.
 struct FamilyDesign {
-  uint8_t alg, fb;
-  std::array<OperatorDesign, kOperators> op;
-  uint8_t headroom;
+    uint8_t alg, fb;
+    std::array<OperatorDesign, kOperators> op;
+    uint8_t headroom;
 };
 
 constexpr int kProgramsPerFamily = 8;
@@ -82,39 +82,42 @@ constexpr std::array<int, kProgramsPerFamily> kFirstMultipleShift = {0, 0, 1, 1,
 
 uint8_t Clamp(int value, int high) { return static_cast<uint8_t>(std::clamp(value, 0, high)); }
 
-FmVoice ProgramVoice(const FamilyDesign& family, int variation) {
-  FmVoice voice;
-  voice.alg = family.alg;
-  voice.fb = family.fb;
-  for (int k = 0; k < kOperators; ++k) {
-    const OperatorDesign& d = family.op[static_cast<std::size_t>(k)];
-    FmOperator& op = voice.op[static_cast<std::size_t>(k)];
-    const bool carrier = IsCarrier(family.alg, k);
-    const int level_shift =
-        carrier ? family.headroom : kModulatorLevelShift[static_cast<std::size_t>(variation)];
-    const int mul_shift = k == 0 ? kFirstMultipleShift[static_cast<std::size_t>(variation)] : 0;
-    op.mul = Clamp(d.mul + mul_shift, 15);
-    op.dt = d.dt;
-    op.tl = Clamp(d.tl + level_shift, 127);
-    op.ar = d.ar;
-    op.ks = d.ks;
-    op.d1r = d.d1r;
-    op.d2r = d.d2r;
-    op.rr = Clamp(d.rr + (carrier ? variation % 2 : 0), 15);
-    op.sl = d.sl;
-  }
-  return voice;
+FmVoice ProgramVoice(const FamilyDesign& family, int variation)
+{
+    FmVoice voice;
+    voice.alg = family.alg;
+    voice.fb = family.fb;
+    for (int k = 0; k < kOperators; ++k) {
+        const OperatorDesign& d = family.op[static_cast<std::size_t>(k)];
+        FmOperator& op = voice.op[static_cast<std::size_t>(k)];
+        const bool carrier = IsCarrier(family.alg, k);
+        const int level_shift =
+            carrier ? family.headroom : kModulatorLevelShift[static_cast<std::size_t>(variation)];
+        const int mul_shift = k == 0 ? kFirstMultipleShift[static_cast<std::size_t>(variation)] : 0;
+        op.mul = Clamp(d.mul + mul_shift, 15);
+        op.dt = d.dt;
+        op.tl = Clamp(d.tl + level_shift, 127);
+        op.ar = d.ar;
+        op.ks = d.ks;
+        op.d1r = d.d1r;
+        op.d2r = d.d2r;
+        op.rr = Clamp(d.rr + (carrier ? variation % 2 : 0), 15);
+        op.sl = d.sl;
+    }
+    return voice;
 }
 
 }  // namespace
 
-InstrumentLibrary DesignDefaultLibrary() {
-  InstrumentLibrary library{};
-  for (int p = 0; p < kLibraryPrograms; ++p) {
-    const FamilyDesign& family = kFamilies[static_cast<std::size_t>(p / kProgramsPerFamily)];
-    library[static_cast<std::size_t>(p)] = MakeInstrument(ProgramVoice(family, p % kProgramsPerFamily));
-  }
-  return library;
+InstrumentLibrary DesignDefaultLibrary()
+{
+    InstrumentLibrary library{};
+    for (int p = 0; p < kLibraryPrograms; ++p) {
+        const FamilyDesign& family = kFamilies[static_cast<std::size_t>(p / kProgramsPerFamily)];
+        library[static_cast<std::size_t>(p)] =
+            MakeInstrument(ProgramVoice(family, p % kProgramsPerFamily));
+    }
+    return library;
 }
 
 }  // namespace cadenzo::data

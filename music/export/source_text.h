@@ -8,17 +8,17 @@
 namespace cadenzo {
 
 class SourceText {
- public:
-  // Appends `text` with every "\n" written as CR LF.
-  void Put(const std::string& text);
-  [[gnu::format(printf, 2, 3)]] void Print(const char* format, ...);
-  // "$%02X" per byte, sixteen to a DC.B line; each line starts with a line
-  // end, so the list follows its label on a line of its own.
-  void ByteList(const uint8_t* bytes, std::size_t count);
-  const std::string& Text() const { return m_strText; }
+public:
+    // Appends `text` with every "\n" written as CR LF.
+    void Put(const std::string& text);
+    [[gnu::format(printf, 2, 3)]] void Print(const char* format, ...);
+    // "$%02X" per byte, sixteen to a DC.B line; each line starts with a line
+    // end, so the list follows its label on a line of its own.
+    void ByteList(const uint8_t* bytes, std::size_t count);
+    const std::string& Text() const { return m_strText; }
 
- private:
-  std::string m_strText;
+private:
+    std::string m_strText;
 };
 
 }  // namespace cadenzo

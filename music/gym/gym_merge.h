@@ -14,8 +14,8 @@ namespace cadenzo {
 inline constexpr int kMergeTolerance = 2;
 
 struct SnapshotMerge {
-  std::vector<InstrumentSnapshot> merged;  // normalised
-  std::vector<int32_t> remap;              // input index -> index in merged
+    std::vector<InstrumentSnapshot> merged;  // normalised
+    std::vector<int32_t> remap;              // input index -> index in merged
 };
 
 SnapshotMerge MergeSnapshots(const std::vector<InstrumentSnapshot>& snapshots);

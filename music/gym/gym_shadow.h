@@ -24,18 +24,18 @@ inline constexpr uint8_t kGymRight = 0x02;
 inline constexpr uint8_t kGymPanBits = kGymLeft | kGymRight;
 
 enum GymChannelFlags : uint8_t {
-  kGymPending = 0x01,  // a key change waits to be collected
-  kGymKeyed = 0x02,    // some operator is on
+    kGymPending = 0x01,  // a key change waits to be collected
+    kGymKeyed = 0x02,    // some operator is on
 };
 
 struct GymChannel {
-  uint8_t flags = 0;
-  uint8_t f_low = 0;      // 0xA0 + channel as written
-  uint8_t frequency = 0;  // F-high << 5 | block << 2
-  uint8_t algorithm = 0;  // ALG << 5 | FB << 2
-  uint8_t output = 0;     // FMS << 5 | AMS << 2 | R << 1 | L
-  // Four operators in register order, in the instrument record's layout.
-  std::array<uint8_t, kOperators * kOperatorStride> operators{};
+    uint8_t flags = 0;
+    uint8_t f_low = 0;      // 0xA0 + channel as written
+    uint8_t frequency = 0;  // F-high << 5 | block << 2
+    uint8_t algorithm = 0;  // ALG << 5 | FB << 2
+    uint8_t output = 0;     // FMS << 5 | AMS << 2 | R << 1 | L
+    // Four operators in register order, in the instrument record's layout.
+    std::array<uint8_t, kOperators * kOperatorStride> operators{};
 };
 
 using GymShadow = std::array<GymChannel, kFmChannels>;

@@ -24,24 +24,24 @@ inline constexpr uint32_t kMicrosecondsPerTick = 16000;
 inline constexpr uint32_t kDefaultTempo = 500000;  // microseconds per quarter note
 
 enum MidiEventType : uint8_t {
-  kMidiNoteOn = 1,
-  kMidiNoteOff = 2,
-  kMidiKeyPressure = 3,
-  kMidiPan = 8,
-  kMidiVolume = 9,
-  kMidiProgram = 10,
-  kMidiAllNotesOff = 11,
+    kMidiNoteOn = 1,
+    kMidiNoteOff = 2,
+    kMidiKeyPressure = 3,
+    kMidiPan = 8,
+    kMidiVolume = 9,
+    kMidiProgram = 10,
+    kMidiAllNotesOff = 11,
 };
 
 struct MidiEventRecord {
-  uint32_t tick = 0;  // 16 ms ticks since the start of the song
-  uint8_t type = 0;
-  uint8_t value = 0;     // note, pan byte, attenuation or program
-  uint8_t velocity = 0;  // velocity, release velocity or pressure
-  // The voice slot (0..kVoiceSlots-1); wider than a byte so that slots 256
-  // and above never alias low ones.
-  uint16_t slot = 0;
-  bool operator==(const MidiEventRecord&) const = default;
+    uint32_t tick = 0;  // 16 ms ticks since the start of the song
+    uint8_t type = 0;
+    uint8_t value = 0;     // note, pan byte, attenuation or program
+    uint8_t velocity = 0;  // velocity, release velocity or pressure
+    // The voice slot (0..kVoiceSlots-1); wider than a byte so that slots 256
+    // and above never alias low ones.
+    uint16_t slot = 0;
+    bool operator==(const MidiEventRecord&) const = default;
 };
 
 using MidiEventList = std::vector<MidiEventRecord>;
@@ -49,8 +49,8 @@ using MidiEventList = std::vector<MidiEventRecord>;
 // One list per MIDI channel, in the order the events were read. A channel
 // has a list exactly when it received at least one event.
 struct MidiLists {
-  std::array<MidiEventList, kMidiChannels> channels;
-  bool HasList(int channel) const { return !channels[channel].empty(); }
+    std::array<MidiEventList, kMidiChannels> channels;
+    bool HasList(int channel) const { return !channels[channel].empty(); }
 };
 
 // Controller 7's value as an attenuation, 0 loudest, 127 silent.
@@ -59,62 +59,61 @@ uint8_t VolumeAttenuation(uint8_t value);
 uint8_t PanByte(uint8_t value);
 
 class CMIDICore {
- public:
-  // Non-fatal warnings go to `messages`; reading continues after each.
-  explicit CMIDICore(IMessageBox& messages);
+public:
+    // Non-fatal warnings go to `messages`; reading continues after each.
+    explicit CMIDICore(IMessageBox& messages);
 
-  // Failures throw CBuildMusicException naming the path; a damaged file
-  // gives the unrecognised-format text.
-  MidiLists LoadMidiFile(const std::string& path);
-  // The same reading over bytes already in memory; `path` names them in
-  // messages.
-  MidiLists LoadMidiBytes(std::span<const uint8_t> bytes, const std::string& path);
+    // Failures throw CBuildMusicException naming the path; a damaged file
+    // gives the unrecognised-format text.
+    MidiLists LoadMidiFile(const std::string& path);
+    // The same reading over bytes already in memory; `path` names them in
+    // messages.
+    MidiLists LoadMidiBytes(std::span<const uint8_t> bytes, const std::string& path);
 
- private:
-  struct VoiceSlot {
-    uint32_t busy = 0;
-    uint8_t note = 0;
-  };
-  using ChannelSlots = std::array<VoiceSlot, kVoiceSlots>;
+private:
+    struct VoiceSlot {
+        uint32_t busy = 0;
+        uint8_t note = 0;
+    };
+    using ChannelSlots = std::array<VoiceSlot, kVoiceSlots>;
 
-  void Reset();
-  void ReadHeader(MidiByteReader& in, uint16_t& track_count);
-  void SetDivision(uint16_t division);
-  MidiTempoMap TempoMapOf(int32_t track) const;
-  void TimeEvents();
-  void ReadChunk(MidiByteReader& in);
-  void ReadEvent(MidiByteReader& in);
-  void ReadMeta(MidiByteReader& in);
-  void ReadChannelEvent(MidiByteReader& in, uint8_t first);
-  void ReadController(uint8_t channel, uint8_t controller, uint8_t value);
+    void Reset();
+    void ReadHeader(MidiByteReader& in, uint16_t& track_count);
+    void SetDivision(uint16_t division);
+    MidiTempoMap TempoMapOf(int32_t track) const;
+    void TimeEvents();
+    void ReadChunk(MidiByteReader& in);
+    void ReadEvent(MidiByteReader& in);
+    void ReadMeta(MidiByteReader& in);
+    void ReadChannelEvent(MidiByteReader& in, uint8_t first);
+    void ReadController(uint8_t channel, uint8_t controller, uint8_t value);
 
-  void NoteOn(uint8_t channel, uint8_t note, uint8_t velocity);
-  void NoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
-  void KeyPressure(uint8_t channel, uint8_t note, uint8_t pressure);
-  void AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity,
-                    uint16_t slot);
-  int FindSlot(uint8_t channel, uint8_t note) const;  // -1 when none holds it
+    void NoteOn(uint8_t channel, uint8_t note, uint8_t velocity);
+    void NoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
+    void KeyPressure(uint8_t channel, uint8_t note, uint8_t pressure);
+    void AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity, uint16_t slot);
+    int FindSlot(uint8_t channel, uint8_t note) const;  // -1 when none holds it
 
-  IMessageBox& m_Messages;
-  std::string m_strPath;
-  std::array<ChannelSlots, kMidiChannels> m_VoiceSlots{};
-  MidiLists m_Lists;
-  uint8_t m_nRunningStatus = 0;
-  uint8_t m_nRunningChannel = 0;
-  uint16_t m_nFormat = 0;
-  bool m_bSmpte = false;  // tempo events do not apply to SMPTE timing
-  // Until the first tempo change: m_nBaseTempo microseconds per
-  // m_nBaseDivision MIDI ticks.
-  uint32_t m_nBaseDivision = 1;
-  uint32_t m_nBaseTempo = kDefaultTempo;
-  uint64_t m_nMidiTick = 0;  // MIDI ticks since the start of the track
-  // Every tempo event read, with the track it came from.
-  std::vector<std::pair<int32_t, MidiTempoChange>> m_TempoChanges;
-  // The MIDI tick of each event of m_Lists, until the tempo map times them.
-  std::array<std::vector<uint64_t>, kMidiChannels> m_EventTicks;
-  int32_t m_nTrack = 0;
-  std::array<int32_t, kMidiChannels> m_ChannelOwner{};
-  bool m_bVoicesWarned = false;  // the too-many-voices message shows once per file
+    IMessageBox& m_Messages;
+    std::string m_strPath;
+    std::array<ChannelSlots, kMidiChannels> m_VoiceSlots{};
+    MidiLists m_Lists;
+    uint8_t m_nRunningStatus = 0;
+    uint8_t m_nRunningChannel = 0;
+    uint16_t m_nFormat = 0;
+    bool m_bSmpte = false;  // tempo events do not apply to SMPTE timing
+    // Until the first tempo change: m_nBaseTempo microseconds per
+    // m_nBaseDivision MIDI ticks.
+    uint32_t m_nBaseDivision = 1;
+    uint32_t m_nBaseTempo = kDefaultTempo;
+    uint64_t m_nMidiTick = 0;  // MIDI ticks since the start of the track
+    // Every tempo event read, with the track it came from.
+    std::vector<std::pair<int32_t, MidiTempoChange>> m_TempoChanges;
+    // The MIDI tick of each event of m_Lists, until the tempo map times them.
+    std::array<std::vector<uint64_t>, kMidiChannels> m_EventTicks;
+    int32_t m_nTrack = 0;
+    std::array<int32_t, kMidiChannels> m_ChannelOwner{};
+    bool m_bVoicesWarned = false;  // the too-many-voices message shows once per file
 };
 
 }  // namespace cadenzo

@@ -28,19 +28,19 @@ enum PlayState : int { kPlayStopped = 0, kPlayPlaying = 1, kPlayPaused = 2 };
 
 // What the level meter receives after every tick.
 struct PreviewStatus {
-  uint32_t range = 0;     // tick count of the installed song
-  uint32_t position = 0;  // tick of the last event played
-  std::array<uint8_t, kFmChannels> level{};
-  std::array<uint32_t, kFmChannels> flag{};  // 1: the channel started a note
+    uint32_t range = 0;     // tick count of the installed song
+    uint32_t position = 0;  // tick of the last event played
+    std::array<uint8_t, kFmChannels> level{};
+    std::array<uint32_t, kFmChannels> flag{};  // 1: the channel started a note
 };
 
 // The level meter's window. Called outside the player's lock: on the
 // rendering thread once per tick, and on the caller's thread by StopPlay
 // and RewindPlay.
 class IPreviewMeter {
- public:
-  virtual ~IPreviewMeter() = default;
-  virtual void OnPreviewStatus(const PreviewStatus& status) = 0;
+public:
+    virtual ~IPreviewMeter() = default;
+    virtual void OnPreviewStatus(const PreviewStatus& status) = 0;
 };
 
 // Renders `frames` interleaved stereo frames (left, right) into `buffer`.
@@ -49,27 +49,27 @@ using PreviewPull = std::function<void(int16_t* buffer, uint32_t frames)>;
 // The sound output. It calls the pull function from its own thread for
 // every buffer it needs, 16-bit stereo at `rate` Hz.
 class IPreviewSoundDevice {
- public:
-  virtual ~IPreviewSoundDevice() = default;
-  // false when there is no output to be had.
-  virtual bool Open(uint32_t rate, PreviewPull pull) = 0;
-  // After Close returns the pull function is not called again.
-  virtual void Close() = 0;
+public:
+    virtual ~IPreviewSoundDevice() = default;
+    // false when there is no output to be had.
+    virtual bool Open(uint32_t rate, PreviewPull pull) = 0;
+    // After Close returns the pull function is not called again.
+    virtual void Close() = 0;
 };
 
 // Where the player's register writes go; the chip unless a test listens.
 class IPreviewPort {
- public:
-  virtual ~IPreviewPort() = default;
-  virtual void Write(unsigned port, uint8_t value) = 0;
+public:
+    virtual ~IPreviewPort() = default;
+    virtual void Write(unsigned port, uint8_t value) = 0;
 };
 
 struct PreviewHost {
-  IMessageBox& messages;
-  IProgress& progress;
-  DataPaths paths;
-  // None: nothing pulls by itself and the caller renders with RenderPreview.
-  IPreviewSoundDevice* device = nullptr;
+    IMessageBox& messages;
+    IProgress& progress;
+    DataPaths paths;
+    // None: nothing pulls by itself and the caller renders with RenderPreview.
+    IPreviewSoundDevice* device = nullptr;
 };
 
 // Loads the drum samples, creates the chips and opens the sound output.

@@ -29,28 +29,28 @@ inline constexpr std::array<uint8_t, kFmChannels> kKeyChannel = {0, 1, 2, 4, 5, 
 
 // The drum sample that plays; a new hit cuts the previous one.
 struct DrumVoice {
-  const PreviewDrumSample* sample = nullptr;
-  uint64_t position = 0;  // 16.16 fixed point, in samples of the drum
-  uint64_t step = 0;      // drum samples per output frame, 16.16
+    const PreviewDrumSample* sample = nullptr;
+    uint64_t position = 0;  // 16.16 fixed point, in samples of the drum
+    uint64_t step = 0;      // drum samples per output frame, 16.16
 };
 
 struct PlayerState {
-  std::mutex lock;
-  bool ready = false;
-  std::atomic<int> play_state{kPlayStopped};
-  std::optional<PreviewPlayBlock> block;
-  uint64_t accumulated = 0;  // sum of the deltas played
-  uint64_t tick = 0;         // ticks counted since Start or Rewind while playing
-  std::atomic<bool> in_tick{false};
-  bool started = false;      // a tick started a note or a drum
-  std::array<std::optional<PreviewDrumSample>, kMidiNotes> drums;
-  DrumVoice drum;
-  PreviewStatus status;
-  uint64_t clock_ticks = 0;    // sequencer ticks run since InitPlayer
-  uint64_t frames_done = 0;    // frames rendered since InitPlayer
-  std::atomic<IPreviewMeter*> meter{nullptr};
-  std::atomic<IPreviewPort*> port{nullptr};
-  IPreviewSoundDevice* device = nullptr;  // touched only by Init and Shutdown
+    std::mutex lock;
+    bool ready = false;
+    std::atomic<int> play_state{kPlayStopped};
+    std::optional<PreviewPlayBlock> block;
+    uint64_t accumulated = 0;  // sum of the deltas played
+    uint64_t tick = 0;         // ticks counted since Start or Rewind while playing
+    std::atomic<bool> in_tick{false};
+    bool started = false;  // a tick started a note or a drum
+    std::array<std::optional<PreviewDrumSample>, kMidiNotes> drums;
+    DrumVoice drum;
+    PreviewStatus status;
+    uint64_t clock_ticks = 0;  // sequencer ticks run since InitPlayer
+    uint64_t frames_done = 0;  // frames rendered since InitPlayer
+    std::atomic<IPreviewMeter*> meter{nullptr};
+    std::atomic<IPreviewPort*> port{nullptr};
+    IPreviewSoundDevice* device = nullptr;  // touched only by Init and Shutdown
 };
 
 PlayerState& Player();

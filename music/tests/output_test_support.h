@@ -17,14 +17,13 @@ namespace cadenzo::test {
 // One event of a scripted song; `instrument` and `drum_note` are turned
 // into the project's indices when the song is converted.
 struct SongStep {
-  MusicEvent event;
-  InstrumentRecord instrument{};
-  uint8_t drum_note = 0;
+    MusicEvent event;
+    InstrumentRecord instrument{};
+    uint8_t drum_note = 0;
 };
 
-SongStep Note(uint32_t delta, uint8_t channel, const InstrumentRecord& instrument,
-              uint8_t block, uint16_t fnumber, uint8_t volume = kFullVolume,
-              uint8_t pan = kPanBoth);
+SongStep Note(uint32_t delta, uint8_t channel, const InstrumentRecord& instrument, uint8_t block,
+              uint16_t fnumber, uint8_t volume = kFullVolume, uint8_t pan = kPanBoth);
 SongStep Drum(uint32_t delta, uint8_t note);
 SongStep Frequency(uint32_t delta, uint8_t channel, uint8_t block, uint16_t fnumber);
 SongStep KeyOff(uint32_t delta, uint8_t channel);
@@ -37,14 +36,14 @@ InstrumentRecord TestInstrument(uint8_t seed, bool spares = false);
 // A document over a scratch directory: the default library there, the
 // drum samples from the build's data directory.
 struct OutputFixture {
-  OutputFixture();
-  fileio_test::scratch_dir dir;
-  RecordingHost host;
-  FakeConverters converters;
-  std::unique_ptr<CCadenzoDoc> doc;
-  DataPaths Paths() const;
-  // Adds `name` (in the scratch directory) converted by `script`.
-  void AddSong(const std::string& name, FakeConverters::Script script);
+    OutputFixture();
+    fileio_test::scratch_dir dir;
+    RecordingHost host;
+    FakeConverters converters;
+    std::unique_ptr<CCadenzoDoc> doc;
+    DataPaths Paths() const;
+    // Adds `name` (in the scratch directory) converted by `script`.
+    void AddSong(const std::string& name, FakeConverters::Script script);
 };
 
 std::string DataDir();

@@ -18,20 +18,20 @@ inline constexpr std::size_t kMaxErrorOutput = 16384;
 std::string FindAssembler(const std::string& setting, const std::string& name = kAssemblerName);
 
 // -M -m68000 --fatal-warnings -o OBJECT SOURCE, after the program itself.
-std::vector<std::string> AssemblerArguments(const std::string& assembler,
-                                            const std::string& object, const std::string& source);
+std::vector<std::string> AssemblerArguments(const std::string& assembler, const std::string& object,
+                                            const std::string& source);
 
 enum RunOutcome : int {
-  kRunExited = 0,     // the program ended by itself; see exit_status
-  kRunNotStarted = 1,
-  kRunTimedOut = 2,   // killed after the time limit
-  kRunKilled = 3,     // ended by a signal
+    kRunExited = 0,  // the program ended by itself; see exit_status
+    kRunNotStarted = 1,
+    kRunTimedOut = 2,  // killed after the time limit
+    kRunKilled = 3,    // ended by a signal
 };
 
 struct RunResult {
-  RunOutcome outcome = kRunNotStarted;
-  int exit_status = -1;
-  std::string output;  // what it wrote to its standard output and error
+    RunOutcome outcome = kRunNotStarted;
+    int exit_status = -1;
+    std::string output;  // what it wrote to its standard output and error
 };
 
 // Runs arguments[0] with `arguments`, its standard input empty and its
@@ -39,7 +39,6 @@ struct RunResult {
 // afterwards. A program still running after `time_limit` is killed with
 // its process group. At most `max_output` bytes of the output are kept.
 RunResult RunProgram(const std::vector<std::string>& arguments, const std::string& output_file,
-                     std::chrono::milliseconds time_limit,
-                     std::size_t max_output = kMaxErrorOutput);
+                     std::chrono::milliseconds time_limit, std::size_t max_output = kMaxErrorOutput);
 
 }  // namespace cadenzo

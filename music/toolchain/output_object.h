@@ -13,9 +13,9 @@
 namespace cadenzo {
 
 struct ToolchainSettings {
-  // The assembler program; empty: kAssemblerName found on PATH.
-  std::string assembler;
-  std::chrono::milliseconds time_limit = kAssemblerTimeLimit;
+    // The assembler program; empty: kAssemblerName found on PATH.
+    std::string assembler;
+    std::chrono::milliseconds time_limit = kAssemblerTimeLimit;
 };
 
 // The name of the source and object in the temporary directory: the file
@@ -27,7 +27,6 @@ std::string ObjectBaseName(const std::string& target);
 // and a rename. 1 done; 0 after a message (the assembler's own output
 // included), with `target` left as it was. The directory is removed.
 int OutputMusicObject(const CCadenzoDoc& doc, const std::string& target,
-                      const ToolchainSettings& settings, IMessageBox& messages,
-                      IProgress& progress);
+                      const ToolchainSettings& settings, IMessageBox& messages, IProgress& progress);
 
 }  // namespace cadenzo

@@ -10,21 +10,21 @@ namespace cadenzo {
 inline constexpr int kRemoveAttempts = 5;
 
 class PrivateTempDir {
- public:
-  PrivateTempDir();
-  ~PrivateTempDir();
-  PrivateTempDir(const PrivateTempDir&) = delete;
-  PrivateTempDir& operator=(const PrivateTempDir&) = delete;
+public:
+    PrivateTempDir();
+    ~PrivateTempDir();
+    PrivateTempDir(const PrivateTempDir&) = delete;
+    PrivateTempDir& operator=(const PrivateTempDir&) = delete;
 
-  // False when no directory could be made.
-  bool Made() const { return !m_strPath.empty(); }
-  // The directory with one trailing '/'.
-  const std::string& Path() const { return m_strPath; }
-  // Removes the directory and everything in it; 1 when it is gone.
-  int Remove();
+    // False when no directory could be made.
+    bool Made() const { return !m_strPath.empty(); }
+    // The directory with one trailing '/'.
+    const std::string& Path() const { return m_strPath; }
+    // Removes the directory and everything in it; 1 when it is gone.
+    int Remove();
 
- private:
-  std::string m_strPath;
+private:
+    std::string m_strPath;
 };
 
 }  // namespace cadenzo

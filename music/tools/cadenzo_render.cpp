@@ -13,33 +13,39 @@ constexpr int kExitUsage = 2;
 constexpr unsigned long kMaxPolyphony = 255;
 
 class StderrMessages final : public cadenzo::IMessageBox {
- public:
-  void Show(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+public:
+    void Show(const std::string& text) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
-int Usage() {
-  std::fprintf(stderr, "usage: cadenzo_render FILE.mid|FILE.gym OUT.wav [--polyphony N]\n");
-  return kExitUsage;
+int Usage()
+{
+    std::fprintf(stderr, "usage: cadenzo_render FILE.mid|FILE.gym OUT.wav [--polyphony N]\n");
+    return kExitUsage;
 }
 
-bool ParsePolyphony(const char* text, uint32_t& value) {
-  char* end = nullptr;
-  const unsigned long v = std::strtoul(text, &end, 10);
-  if (end == text || *end != '\0' || v == 0 || v > kMaxPolyphony) return false;
-  value = static_cast<uint32_t>(v);
-  return true;
+bool ParsePolyphony(const char* text, uint32_t& value)
+{
+    char* end = nullptr;
+    const unsigned long v = std::strtoul(text, &end, 10);
+    if (end == text || *end != '\0' || v == 0 || v > kMaxPolyphony)
+        return false;
+    value = static_cast<uint32_t>(v);
+    return true;
 }
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 3 && argc != 5) return Usage();
-  cadenzo::RenderRequest request{argv[1], argv[2], std::nullopt};
-  if (argc == 5) {
-    uint32_t polyphony = 0;
-    if (std::string(argv[3]) != "--polyphony" || !ParsePolyphony(argv[4], polyphony)) return Usage();
-    request.polyphony = polyphony;
-  }
-  StderrMessages messages;
-  return cadenzo::RenderSongToWav(request, messages);
+int main(int argc, char** argv)
+{
+    if (argc != 3 && argc != 5)
+        return Usage();
+    cadenzo::RenderRequest request{argv[1], argv[2], std::nullopt};
+    if (argc == 5) {
+        uint32_t polyphony = 0;
+        if (std::string(argv[3]) != "--polyphony" || !ParsePolyphony(argv[4], polyphony))
+            return Usage();
+        request.polyphony = polyphony;
+    }
+    StderrMessages messages;
+    return cadenzo::RenderSongToWav(request, messages);
 }

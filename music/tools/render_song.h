@@ -15,9 +15,9 @@ namespace cadenzo {
 inline constexpr uint32_t kRenderTailFrames = 22050;
 
 struct RenderRequest {
-  std::string input;
-  std::string output;
-  std::optional<uint32_t> polyphony;  // none: the file's default
+    std::string input;
+    std::string output;
+    std::optional<uint32_t> polyphony;  // none: the file's default
 };
 
 // Exit code: 0 written; 1 after a message (a file the pipeline could not

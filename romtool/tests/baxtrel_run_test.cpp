@@ -199,7 +199,8 @@ TEST(BaxtrelRun, RefusesInputsThatAreNoRegularFileOrTooLarge)
     const struct {
         const char* suffix;
         std::uint64_t oversize;
-    } kinds[] = {{".abs", SRECORD_FILE_MAX + 1}, {".img", RAW_IMAGE_MAX + 1}, {".bin", RAW_IMAGE_MAX + 1}};
+    } kinds[] = {
+        {".abs", SRECORD_FILE_MAX + 1}, {".img", RAW_IMAGE_MAX + 1}, {".bin", RAW_IMAGE_MAX + 1}};
     for (const auto& kind : kinds) {
         fileio_test::scratch_dir dir;
         const auto bad_inputs = fileio_test::make_bad_inputs(dir, kind.oversize, kind.suffix);
@@ -207,7 +208,8 @@ TEST(BaxtrelRun, RefusesInputsThatAreNoRegularFileOrTooLarge)
         for (const auto& bad : bad_inputs) {
             run_result r = run({bad.path});
             EXPECT_EQ(r.code, 1) << bad.kind << kind.suffix;
-            EXPECT_EQ(r.out.substr(r.out.size() - std::string(READ_ERROR).size()), READ_ERROR) << bad.kind;
+            EXPECT_EQ(r.out.substr(r.out.size() - std::string(READ_ERROR).size()), READ_ERROR)
+                << bad.kind;
             EXPECT_NE(r.err.find(bad.path), std::string::npos) << r.err;
         }
         EXPECT_EQ(fileio_test::list_dir(dir.path()), before) << kind.suffix << ": nothing written";

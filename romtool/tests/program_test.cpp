@@ -55,9 +55,9 @@ TEST(BaxtrelProgram, DatesTheHeaderWithTheLocalDay)
     bytes rom = read_file(dir / "prog.bin");
     bool matches = false;
     for (const std::tm& day : {before, after})
-        matches = matches || rom == padded_output(with_header(image, image.size(),
-                                                              date_text("@Pelvar %Y.%b", day),
-                                                              date_text("GM 0%Y%m-%d", day)));
+        matches = matches ||
+                  rom == padded_output(with_header(image, image.size(), date_text("@Pelvar %Y.%b", day),
+                                                   date_text("GM 0%Y%m-%d", day)));
     EXPECT_TRUE(matches);
 }
 

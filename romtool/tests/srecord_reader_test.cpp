@@ -25,18 +25,16 @@ struct reader_case {
     const char* name;
     std::string text;
     std::size_t size;
-    std::vector<placement> placed;        // every non-zero byte of the image
-    std::vector<unsigned> warned_lines;   // lines named by a warning, in order
+    std::vector<placement> placed;       // every non-zero byte of the image
+    std::vector<unsigned> warned_lines;  // lines named by a warning, in order
 };
 
-void PrintTo(const reader_case& c, std::ostream* os)
-{
-    *os << c.name;
-}
+void PrintTo(const reader_case& c, std::ostream* os) { *os << c.name; }
 
 std::string lower(std::string text)
 {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     return "S" + text.substr(1);
 }
 
@@ -47,30 +45,59 @@ std::vector<reader_case> reader_cases()
     const std::string CC = srecord('2', 0x0020, {0xCC});
     std::string long_line = std::string(1023, 'X') + srecord('2', 0x40, {0x44});
     return {
-        {"sixteen bytes at zero", srecord('2', 0, counting(16, 1)) + "\n", 16, {{0, counting(16, 1)}}, {}},
-        {"count with a letter first digit", srecord('2', 0x1000, counting(0xA4 - 4, 1)) + "\n", 0x10A0,
-         {{0x1000, counting(160, 1)}}, {}},
+        {"sixteen bytes at zero",
+         srecord('2', 0, counting(16, 1)) + "\n",
+         16,
+         {{0, counting(16, 1)}},
+         {}},
+        {"count with a letter first digit",
+         srecord('2', 0x1000, counting(0xA4 - 4, 1)) + "\n",
+         0x10A0,
+         {{0x1000, counting(160, 1)}},
+         {}},
         {"records before the arming line are ignored, a second one changes nothing",
-         AA + "\n" + "S2FF\n" + "$$\n" + BB + "\n$$\n" + CC + "\n", 0x21, {{0x10, {0xBB}}, {0x20, {0xCC}}}, {}},
-        {"CR LF line ends, and $$ with CR LF arms", AA + "\r\n$$\r\n" + BB + "\r\n", 0x11, {{0x10, {0xBB}}}, {}},
+         AA + "\n" + "S2FF\n" + "$$\n" + BB + "\n$$\n" + CC + "\n",
+         0x21,
+         {{0x10, {0xBB}}, {0x20, {0xCC}}},
+         {}},
+        {"CR LF line ends, and $$ with CR LF arms",
+         AA + "\r\n$$\r\n" + BB + "\r\n",
+         0x11,
+         {{0x10, {0xBB}}},
+         {}},
         {"other dollar lines do not arm", "$\n$abc\n" + AA + "\n", 1, {{0, {0xAA}}}, {}},
         {"a dollar and any one character arms, a longer dollar line before it does not",
-         "$abc\n" + AA + "\n$x\n" + BB + "\n", 0x11, {{0x10, {0xBB}}}, {}},
+         "$abc\n" + AA + "\n$x\n" + BB + "\n",
+         0x11,
+         {{0x10, {0xBB}}},
+         {}},
         {"S1 and S3 records are taken, S0 S5 S9 are not",
          "S00600004844521B\n" + srecord('1', 0x1234, {0x11, 0x22}) + "\n" +
              srecord('3', 0x00123456, {0x33}) + "\nS5030001FB\n" + "S9030000FC\n",
-         0x123457, {{0x1234, {0x11, 0x22}}, {0x123456, {0x33}}}, {}},
-        {"lower-case digits", lower(srecord('2', 0xABCDEF, {0xFE, 0xDC})) + "\n", 0xABCDF1,
-         {{0xABCDEF, {0xFE, 0xDC}}}, {}},
+         0x123457,
+         {{0x1234, {0x11, 0x22}}, {0x123456, {0x33}}},
+         {}},
+        {"lower-case digits",
+         lower(srecord('2', 0xABCDEF, {0xFE, 0xDC})) + "\n",
+         0xABCDF1,
+         {{0xABCDEF, {0xFE, 0xDC}}},
+         {}},
         {"damaged records are skipped with one warning each",
-         AA + "\nS1020000FD\nS2030000FC\nS30400000000\n" + "S2080000100102\n" +
-             "S2050000100Z\n" + "S2G50000100102\n" + BB + "\n",
-         0x11, {{0, {0xAA}}, {0x10, {0xBB}}}, {2, 3, 4, 5, 6, 7}},
+         AA + "\nS1020000FD\nS2030000FC\nS30400000000\n" + "S2080000100102\n" + "S2050000100Z\n" +
+             "S2G50000100102\n" + BB + "\n",
+         0x11,
+         {{0, {0xAA}}, {0x10, {0xBB}}},
+         {2, 3, 4, 5, 6, 7}},
         {"bytes at or past 16 MB are dropped",
-         srecord('3', 0x00FFFFFE, {1, 2, 3, 4}) + "\n" + srecord('3', 0x01000000, {5}) + "\n", 0x1000000,
-         {{0xFFFFFE, {1, 2}}}, {}},
-        {"an address near the top of 32 bits does not wrap", srecord('3', 0xFFFFFFFE, {1, 2, 3, 4}) + "\n", 0,
-         {}, {}},
+         srecord('3', 0x00FFFFFE, {1, 2, 3, 4}) + "\n" + srecord('3', 0x01000000, {5}) + "\n",
+         0x1000000,
+         {{0xFFFFFE, {1, 2}}},
+         {}},
+        {"an address near the top of 32 bits does not wrap",
+         srecord('3', 0xFFFFFFFE, {1, 2, 3, 4}) + "\n",
+         0,
+         {},
+         {}},
         {"a long line's tail is not a new line", long_line + "\nS2FF\n", 0, {}, {2}},
     };
 }

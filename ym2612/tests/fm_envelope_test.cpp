@@ -111,7 +111,7 @@ TYPED_TEST(FmEnvelope, ReleaseRisesToSilenceAndEndsOff)
     }
     EXPECT_EQ(this->op().state, fm_env_off);
     EXPECT_EQ(last, TypeParam::env_silent);
-    this->key_off();   // already off: nothing changes
+    this->key_off();  // already off: nothing changes
     EXPECT_EQ(this->op().state, fm_env_off);
 }
 
@@ -178,7 +178,7 @@ int decay_samples(uint8_t d1r)
     ym2612_port_write<B>(0, 0x6C);
     ym2612_port_write<B>(1, d1r);
     ym2612_port_write<B>(0, 0x8C);
-    ym2612_port_write<B>(1, 0xF0);   // decay all the way, 93 dB
+    ym2612_port_write<B>(1, 0xF0);  // decay all the way, 93 dB
     ym2612_port_write<B>(0, 0x28);
     ym2612_port_write<B>(1, 0x80);
     int n = 0;

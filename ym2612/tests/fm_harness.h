@@ -21,9 +21,11 @@ struct stereo_frames {
     std::vector<int16_t> left, right;
 };
 
-template <class B> struct fm_harness;
+template <class B>
+struct fm_harness;
 
-template <> struct fm_harness<ym2612_converter_build> {
+template <>
+struct fm_harness<ym2612_converter_build> {
     using B = ym2612_converter_build;
     static void start()
     {
@@ -45,7 +47,8 @@ template <> struct fm_harness<ym2612_converter_build> {
     }
 };
 
-template <> struct fm_harness<ym2612_core_build> {
+template <>
+struct fm_harness<ym2612_core_build> {
     using B = ym2612_core_build;
     static void start() { ym2612_init<B>(fm_test_clock, fm_test_rate); }
     static void stop() {}

@@ -1,13 +1,14 @@
 // Tables, register port, key-on order and reset, in both builds.
 #include "fm_harness.h"
 
-template <class B> using FmPort = FmTest<B>;
+template <class B>
+using FmPort = FmTest<B>;
 TYPED_TEST_SUITE(FmPort, fm_builds, fm_build_names);
 
 TYPED_TEST(FmPort, ClockTablesFollowTheFrequencyBase)
 {
     auto& c = this->chip();
-    EXPECT_EQ(c.freq_base, 9700u);   // 7520000 x 4096 does not fit 32 bits
+    EXPECT_EQ(c.freq_base, 9700u);  // 7520000 x 4096 does not fit 32 bits
     EXPECT_EQ(c.fnum_table[1024], 1241600u);
     EXPECT_EQ(c.attack_rates[62], TypeParam::fastest_attack);
     EXPECT_EQ(c.attack_rates[93], TypeParam::fastest_attack);
@@ -30,7 +31,7 @@ TYPED_TEST(FmPort, SharedTablesSpanTheEnvelopeRange)
     EXPECT_EQ(t.sine[B::sine_size / 2], s - 1);
     EXPECT_EQ(t.sine[B::sine_quarter], 0u);
     EXPECT_EQ(t.sine[3 * B::sine_quarter], B::tl_negative);
-    EXPECT_EQ(t.env_curve[0], s - 8);   // attack starts just under silence
+    EXPECT_EQ(t.env_curve[0], s - 8);  // attack starts just under silence
     EXPECT_EQ(t.env_curve[s - 1], 0u);
     EXPECT_EQ(t.env_curve[s + 100], 100u);
     EXPECT_EQ(t.env_curve[2 * s], s - 1);
@@ -46,9 +47,9 @@ TYPED_TEST(FmPort, DacSwitchFollowsBit7AndRegister2AIsIgnored)
 
     auto before = c;
     this->write(0, 0x2A, 0x55);
-    this->write(1, 0x28, 0xF4);   // part 1 has no mode registers
+    this->write(1, 0x28, 0xF4);  // part 1 has no mode registers
     this->write(1, 0x2B, 0x80);
-    before.addr_latch0 = c.addr_latch0;   // only the latches took the writes
+    before.addr_latch0 = c.addr_latch0;  // only the latches took the writes
     before.addr_latch1 = c.addr_latch1;
     EXPECT_EQ(std::memcmp(&before, &c, sizeof c), 0);
 }
@@ -56,14 +57,15 @@ TYPED_TEST(FmPort, DacSwitchFollowsBit7AndRegister2AIsIgnored)
 TYPED_TEST(FmPort, KeyOnBitsSelectOperatorsInSlotOrder)
 {
     // Bits 4, 5, 6, 7 key operators 1, 2, 3, 4, kept in slots 0, 2, 1, 3.
-    struct row { uint8_t value; int channel; bool slots[4]; };
+    struct row {
+        uint8_t value;
+        int channel;
+        bool slots[4];
+    };
     const row rows[] = {
-        {0x10, 0, {true, false, false, false}},
-        {0x21, 1, {false, false, true, false}},
-        {0x42, 2, {false, true, false, false}},
-        {0x80, 0, {false, false, false, true}},
-        {0x84, 3, {false, false, false, true}},
-        {0xF6, 5, {true, true, true, true}},
+        {0x10, 0, {true, false, false, false}}, {0x21, 1, {false, false, true, false}},
+        {0x42, 2, {false, true, false, false}}, {0x80, 0, {false, false, false, true}},
+        {0x84, 3, {false, false, false, true}}, {0xF6, 5, {true, true, true, true}},
     };
     for (const row& r : rows) {
         ym2612_reset<TypeParam>(TypeParam::port_chip);
@@ -111,12 +113,12 @@ TYPED_TEST(FmPort, OperatorRegistersFillTheirFields)
 {
     using B = TypeParam;
     auto& c = this->chip();
-    auto& op = c.channels[1].ops[2];   // register offset +8
-    this->write(0, 0x39, 0x7A);        // detune 7, multiple 10
+    auto& op = c.channels[1].ops[2];  // register offset +8
+    this->write(0, 0x39, 0x7A);       // detune 7, multiple 10
     this->write(0, 0x49, 0x7F);
-    this->write(0, 0x59, 0xC5);        // key scale 3, AR 5
-    this->write(0, 0x69, 0x83);        // bit 7 unused, D1R 3
-    this->write(0, 0x89, 0xF4);        // SL 15, RR 4
+    this->write(0, 0x59, 0xC5);  // key scale 3, AR 5
+    this->write(0, 0x69, 0x83);  // bit 7 unused, D1R 3
+    this->write(0, 0x89, 0xF4);  // SL 15, RR 4
     EXPECT_EQ(op.detune_row, 7);
     EXPECT_EQ(op.mul, 20u);
     EXPECT_EQ(op.tl, uint32_t(B::env_steps - 1));

@@ -2,7 +2,8 @@
 // the DAC switch and the mixing limits.
 #include "fm_harness.h"
 
-template <class B> using FmRender = FmTest<B>;
+template <class B>
+using FmRender = FmTest<B>;
 TYPED_TEST_SUITE(FmRender, fm_builds, fm_build_names);
 
 namespace {
@@ -13,7 +14,7 @@ double chip_pitch(unsigned fnum, unsigned block)
     return fnum * std::ldexp(1.0, int(block) - 1) * fm_test_clock / (144.0 * 1048576.0);
 }
 
-} // namespace
+}  // namespace
 
 TYPED_TEST(FmRender, CarriersOfEachAlgorithm)
 {
@@ -31,7 +32,8 @@ TYPED_TEST(FmRender, CarriersOfEachAlgorithm)
             this->set_pitch(2, 0x280, 4);
             this->key(2, uint8_t(0x10 << k));
             auto out = this->render(200);
-            EXPECT_EQ(peak(out.left) > 0, carriers[alg][k]) << "algorithm " << int(alg) << " operator " << k + 1;
+            EXPECT_EQ(peak(out.left) > 0, carriers[alg][k])
+                << "algorithm " << int(alg) << " operator " << k + 1;
         }
 }
 
@@ -99,7 +101,9 @@ TYPED_TEST(FmRender, ModulatorChangesTheCarrierWave)
 
 TYPED_TEST(FmRender, PitchFollowsFnumAndBlock)
 {
-    struct row { unsigned fnum, block; };
+    struct row {
+        unsigned fnum, block;
+    };
     const row rows[] = {{0x269, 4}, {1000, 3}, {1200, 5}, {0x400, 2}, {700, 6}, {2000, 1}};
     for (const row& r : rows) {
         ym2612_reset<TypeParam>(TypeParam::port_chip);
@@ -173,13 +177,17 @@ TYPED_TEST(FmRender, TotalLevelStepsAreThreeQuartersOfADecibel)
     const double full = level(0);
     for (uint8_t tl : {1, 4, 8, 16, 40})
         EXPECT_NEAR(level(tl) / full, std::pow(10.0, -0.75 * tl / 20), 0.01) << "TL " << int(tl);
-    EXPECT_EQ(level(127), 0);   // 95 dB down is past the audible end
+    EXPECT_EQ(level(127), 0);  // 95 dB down is past the audible end
 }
 
 TYPED_TEST(FmRender, PanSelectsTheSides)
 {
-    struct row { uint8_t value; bool left, right; };
-    const row rows[] = {{0x00, false, false}, {0x40, false, true}, {0x80, true, false}, {0xC0, true, true}};
+    struct row {
+        uint8_t value;
+        bool left, right;
+    };
+    const row rows[] = {
+        {0x00, false, false}, {0x40, false, true}, {0x80, true, false}, {0xC0, true, true}};
     for (const row& r : rows) {
         ym2612_reset<TypeParam>(TypeParam::port_chip);
         this->loud_voice(4, 7);
@@ -277,7 +285,7 @@ TEST(FmConverterRender, OddLengthsDropTheLastValue)
     ym2612_port_write<conv>(1, 0x40);
     std::vector<int16_t> buf(514, 777);
     ym2612_render<conv>(1, buf.data(), 513);
-    EXPECT_EQ(buf[511], 0);    // written, silent
+    EXPECT_EQ(buf[511], 0);  // written, silent
     EXPECT_EQ(buf[512], 777);
     // Lengths 0 and 1 render nothing but still bring the pitch up to date.
     ym2612_port_write<conv>(1, 0x50);
@@ -340,7 +348,7 @@ uint64_t sound_checksum(const stereo_frames& s)
     return h;
 }
 
-} // namespace
+}  // namespace
 
 TYPED_TEST(FmRender, EnvelopeScriptSoundIsPinnedInAnyChunks)
 {
@@ -358,7 +366,8 @@ TYPED_TEST(FmRender, EnvelopeScriptSoundIsPinnedInAnyChunks)
             this->loud_voice(ch, uint8_t((ch + 2 * step) % 8 | (ch + 1) << 3), uint8_t(4 * ch));
             for (unsigned slot = 0; slot < 4; ++slot) {
                 this->write(part, this->reg_of(ch, 0x30 + 4 * slot), uint8_t(0x10 * slot + ch + 1));
-                this->write(part, this->reg_of(ch, 0x50 + 4 * slot), uint8_t(0x40 * (slot & 1) | (20 + 3 * slot)));
+                this->write(part, this->reg_of(ch, 0x50 + 4 * slot),
+                            uint8_t(0x40 * (slot & 1) | (20 + 3 * slot)));
                 this->write(part, this->reg_of(ch, 0x60 + 4 * slot), uint8_t(8 + ch));
                 this->write(part, this->reg_of(ch, 0x70 + 4 * slot), uint8_t(4 + slot));
                 this->write(part, this->reg_of(ch, 0x80 + 4 * slot), uint8_t(0x36 + 0x10 * slot));

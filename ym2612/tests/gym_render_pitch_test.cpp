@@ -42,7 +42,7 @@ std::vector<uint8_t> fm_then_psg()
     return c;
 }
 
-} // namespace
+}  // namespace
 
 TEST(GymRenderPitch, TonesSoundAtTheConsolesClocks)
 {
@@ -52,7 +52,8 @@ TEST(GymRenderPitch, TonesSoundAtTheConsolesClocks)
     std::ofstream(dir / "tones.gym", std::ios::binary)
         .write(reinterpret_cast<const char*>(log.data()), std::streamsize(log.size()));
     std::string error;
-    ASSERT_TRUE(gym_render_file((dir / "tones.gym").string(), (dir / "tones.wav").string(), error)) << error;
+    ASSERT_TRUE(gym_render_file((dir / "tones.gym").string(), (dir / "tones.wav").string(), error))
+        << error;
     wav_samples wav;
     ASSERT_TRUE(read_wav_samples((dir / "tones.wav").string(), wav, error)) << error;
 
@@ -61,7 +62,8 @@ TEST(GymRenderPitch, TonesSoundAtTheConsolesClocks)
         size_t first_frame;
         double hertz;
     } tones[] = {
-        {"FM", 2, fm_fnumber * std::ldexp(1.0, fm_block - 1) * ym2612_console_clock / (144.0 * 1048576.0)},
+        {"FM", 2,
+         fm_fnumber * std::ldexp(1.0, fm_block - 1) * ym2612_console_clock / (144.0 * 1048576.0)},
         {"PSG", tone_frames + 2, psg_console_clock / (32.0 * psg_period)},
     };
     for (const auto& t : tones) {

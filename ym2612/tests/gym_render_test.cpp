@@ -29,10 +29,9 @@ std::vector<uint8_t> with_header(std::vector<uint8_t> commands, uint8_t packed =
 std::vector<uint8_t> song(size_t frames)
 {
     std::vector<uint8_t> c = {
-        0x03, 0x8E, 0x03, 0x0F, 0x03, 0x92,          // PSG tone 0, period 0xFE, loud
-        0x01, 0xB0, 0x07, 0x01, 0x3C, 0x01, 0x01, 0x4C, 0x00, 0x01, 0x5C, 0x1F,
-        0x01, 0x8C, 0x0F, 0x01, 0xA4, 0x22, 0x01, 0xA0, 0x69, 0x01, 0x28, 0x80,
-        0x02, 0xB4, 0xC0,                            // a part-1 write
+        0x03, 0x8E, 0x03, 0x0F, 0x03, 0x92,  // PSG tone 0, period 0xFE, loud
+        0x01, 0xB0, 0x07, 0x01, 0x3C, 0x01, 0x01, 0x4C, 0x00, 0x01, 0x5C, 0x1F, 0x01, 0x8C,
+        0x0F, 0x01, 0xA4, 0x22, 0x01, 0xA0, 0x69, 0x01, 0x28, 0x80, 0x02, 0xB4, 0xC0,  // a part-1 write
     };
     c.insert(c.end(), frames, 0x00);
     return c;
@@ -46,12 +45,14 @@ std::vector<uint8_t> read_all(const fs::path& p)
 
 void write_all(const fs::path& p, const std::vector<uint8_t>& bytes)
 {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    std::ofstream(p, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
 }
 
 uint32_t le32(const std::vector<uint8_t>& b, size_t at)
 {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 |
+           uint32_t(b[at + 3]) << 24;
 }
 
 class GymRender : public ::testing::Test {
@@ -60,16 +61,19 @@ protected:
     fs::path dir = scratch.path();
 };
 
-} // namespace
+}  // namespace
 
 TEST(GymParse, AcceptsLogsWithAndWithoutHeader)
 {
-    struct row { std::vector<uint8_t> bytes; size_t commands, frames; };
+    struct row {
+        std::vector<uint8_t> bytes;
+        size_t commands, frames;
+    };
     const row rows[] = {
         {{}, 0, 0},
         {{0x00, 0x01, 0x28, 0xF0, 0x02, 0x30, 0x01, 0x03, 0x9F, 0x00}, 5, 2},
         {with_header({0x00, 0x00, 0x03, 0x80}), 3, 2},
-        {{0x03, 0x00, 0x00}, 2, 1},   // the PSG's data byte is no frame end
+        {{0x03, 0x00, 0x00}, 2, 1},  // the PSG's data byte is no frame end
     };
     for (const row& r : rows) {
         gym_log log;
@@ -89,12 +93,15 @@ TEST(GymParse, AcceptsLogsWithAndWithoutHeader)
 
 TEST(GymParse, RejectsDamagedLogsWithTheirOffset)
 {
-    struct row { std::vector<uint8_t> bytes; const char* message; };
+    struct row {
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
     const row rows[] = {
         {{0x00, 0x01, 0x28}, "offset 1: cut short: command 0x01"},
         {{0x03}, "offset 0: cut short: command 0x03"},
         {{0x00, 0x00, 0x07}, "offset 2: unknown command 0x07"},
-        {{'G', 'Y', 'M'}, "offset 0: unknown command 0x47"},   // too short to be a header
+        {{'G', 'Y', 'M'}, "offset 0: unknown command 0x47"},  // too short to be a header
         {{'G', 'Y', 'M', 'X', 0, 0}, "GYMX header cut short: 6 of 428 bytes"},
         {with_header({0x00}, 1), "packed (compressed) GYM files are not supported"},
         {with_header({0x02, 0x30}), "offset 428: cut short: command 0x02"},
@@ -111,16 +118,17 @@ TEST_F(GymRender, WritesOneWavFrameOf368SamplesPerGymFrame)
 {
     write_all(dir / "song.gym", with_header(song(60)));
     std::string error;
-    ASSERT_TRUE(gym_render_file((dir / "song.gym").string(), (dir / "song.wav").string(), error)) << error;
+    ASSERT_TRUE(gym_render_file((dir / "song.gym").string(), (dir / "song.wav").string(), error))
+        << error;
     auto wav = read_all(dir / "song.wav");
     ASSERT_EQ(wav.size(), 44u + 60 * 368 * 4);
     EXPECT_EQ(std::string(wav.begin(), wav.begin() + 4), "RIFF");
     EXPECT_EQ(le32(wav, 4), wav.size() - 8);
     EXPECT_EQ(std::string(wav.begin() + 8, wav.begin() + 16), "WAVEfmt ");
-    EXPECT_EQ(le32(wav, 20), 0x00020001u);   // PCM, 2 channels
+    EXPECT_EQ(le32(wav, 20), 0x00020001u);  // PCM, 2 channels
     EXPECT_EQ(le32(wav, 24), 22050u);
     EXPECT_EQ(le32(wav, 28), 22050u * 4);
-    EXPECT_EQ(le32(wav, 32), 0x00100004u);   // 4-byte frames of 16 bits
+    EXPECT_EQ(le32(wav, 32), 0x00100004u);  // 4-byte frames of 16 bits
     EXPECT_EQ(le32(wav, 40), 60u * 368 * 4);
     int loud = 0;
     for (size_t i = 44; i + 1 < wav.size(); i += 2)
@@ -161,9 +169,9 @@ TEST(GymRenderProgram, RefusesLogsThatAreNoRegularFileOrTooLarge)
 {
     fileio_test::scratch_dir dir;
     for (const auto& bad : fileio_test::make_bad_inputs(dir, gym_max_file_bytes + 1)) {
-        const auto run = fileio_test::run_program(std::string(GYM_RENDER_PATH) + " " +
-                                                  fileio_test::quoted(bad.path) + " " +
-                                                  fileio_test::quoted(dir / "out.wav"));
+        const auto run =
+            fileio_test::run_program(std::string(GYM_RENDER_PATH) + " " + fileio_test::quoted(bad.path) +
+                                     " " + fileio_test::quoted(dir / "out.wav"));
         EXPECT_EQ(run.status, 1) << bad.kind << ": " << run.output;
         EXPECT_EQ(run.output.rfind("gym_render: " + bad.path + ": ", 0), 0u) << run.output;
     }

@@ -86,7 +86,7 @@ uint32_t le(const std::vector<uint8_t>& b, std::size_t at, int bytes)
     return v;
 }
 
-} // namespace
+}  // namespace
 
 double tone_pitch(const std::vector<int16_t>& samples, double rate)
 {
@@ -107,14 +107,16 @@ double tone_pitch(const std::vector<int16_t>& samples, double rate)
         return 0;
     // Each step doubles the lag: the predicted peak is off by at most twice
     // the last error, well inside the search radius.
-    const std::size_t radius = std::max<std::size_t>(1, std::min<std::size_t>(3, std::size_t(period / 4)));
-    for (double periods = 2; (periods + 1) * period + double(radius) + 2 < double(x.size()) / 2; periods *= 2)
+    const std::size_t radius =
+        std::max<std::size_t>(1, std::min<std::size_t>(3, std::size_t(period / 4)));
+    for (double periods = 2; (periods + 1) * period + double(radius) + 2 < double(x.size()) / 2;
+         periods *= 2)
         period = peak_near(x, periods * period, radius) / periods;
     return rate / period;
 }
 
-std::vector<int16_t> tone_channel(const std::vector<int16_t>& interleaved, unsigned channels, unsigned channel,
-                                  std::size_t from, std::size_t count)
+std::vector<int16_t> tone_channel(const std::vector<int16_t>& interleaved, unsigned channels,
+                                  unsigned channel, std::size_t from, std::size_t count)
 {
     std::vector<int16_t> out;
     const std::size_t frames = channels ? interleaved.size() / channels : 0;

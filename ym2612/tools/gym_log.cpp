@@ -44,7 +44,7 @@ bool command_start(const std::vector<uint8_t>& bytes, size_t& start, std::string
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool gym_parse(const std::vector<uint8_t>& bytes, gym_log& log, std::string& error)
 {

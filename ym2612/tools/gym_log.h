@@ -17,8 +17,8 @@ enum gym_command_kind : uint8_t {
 
 struct gym_command {
     gym_command_kind kind;
-    uint8_t reg;     // FM register; 0 for the others
-    uint8_t value;   // FM or PSG value; 0 for a frame end
+    uint8_t reg;    // FM register; 0 for the others
+    uint8_t value;  // FM or PSG value; 0 for a frame end
 };
 
 struct gym_log {

@@ -55,7 +55,7 @@ bool render_log(const gym_log& log, fileio::wav_output& wav)
     return true;
 }
 
-} // namespace
+}  // namespace
 
 bool gym_render_file(const std::string& in, const std::string& out, std::string& error)
 {

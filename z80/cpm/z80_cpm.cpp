@@ -44,26 +44,27 @@ constexpr std::int32_t SLICE_CYCLES = 1 << 20;
 
 // The BDOS stub, at BDOS_STUB.
 constexpr std::uint8_t bdos_stub[] = {
-    0x79,              // ld a,c
-    0xFE, 0x02,        // cp 2
-    0x28, 0x05,        // jr z,print_char
-    0xFE, 0x09,        // cp 9
-    0x28, 0x05,        // jr z,print_string
-    0xC9,              // ret
-    0x7B,              // print_char: ld a,e
-    0xD3, OUTPUT_PORT, // out (port),a
-    0xC9,              // ret
-    0x1A,              // print_string: ld a,(de)
-    0xFE, '$',         // cp '$'
-    0xC8,              // ret z
-    0xD3, OUTPUT_PORT, // out (port),a
-    0x13,              // inc de
-    0x18, 0xF7,        // jr print_string
+    0x79,               // ld a,c
+    0xFE, 0x02,         // cp 2
+    0x28, 0x05,         // jr z,print_char
+    0xFE, 0x09,         // cp 9
+    0x28, 0x05,         // jr z,print_string
+    0xC9,               // ret
+    0x7B,               // print_char: ld a,e
+    0xD3, OUTPUT_PORT,  // out (port),a
+    0xC9,               // ret
+    0x1A,               // print_string: ld a,(de)
+    0xFE, '$',          // cp '$'
+    0xC8,               // ret z
+    0xD3, OUTPUT_PORT,  // out (port),a
+    0x13,               // inc de
+    0x18, 0xF7,         // jr print_string
 };
 
 std::uint8_t memory[0x10000];
 
-void print_port(std::uint16_t, std::uint32_t value, const z80_port_handler*) {
+void print_port(std::uint16_t, std::uint32_t value, const z80_port_handler*)
+{
     std::fputc(static_cast<int>(value & 0xFF), stdout);
 }
 
@@ -72,17 +73,20 @@ const z80_port_handler no_ports[] = {{Z80_PORT_LIST_END, 0, nullptr, 0}};
 const z80_port_handler output_ports[] = {{OUTPUT_PORT, OUTPUT_PORT, print_port, 0},
                                          {Z80_PORT_LIST_END, 0, nullptr, 0}};
 
-int usage() {
+int usage()
+{
     std::fprintf(stderr, "usage: z80_cpm FILE.com [--max-cycles N]\n");
     return 1;
 }
 
-bool parse_cycles(std::string_view text, std::uint64_t& out) {
+bool parse_cycles(std::string_view text, std::uint64_t& out)
+{
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
     return ec == std::errc() && end == text.data() + text.size() && out > 0;
 }
 
-bool load_program(const char* path) {
+bool load_program(const char* path)
+{
     std::vector<std::uint8_t> program;
     const fileio::result read = fileio::read_file(path, MAX_PROGRAM, program);
     if (!read) {
@@ -93,7 +97,8 @@ bool load_program(const char* path) {
     return true;
 }
 
-void set_up_page_zero() {
+void set_up_page_zero()
+{
     memory[0x0000] = OPCODE_HALT;
     memory[BDOS_ENTRY] = OPCODE_JP;
     memory[BDOS_ENTRY + 1] = BDOS_STUB & 0xFF;
@@ -101,7 +106,8 @@ void set_up_page_zero() {
     std::memcpy(memory + BDOS_STUB, bdos_stub, sizeof bdos_stub);
 }
 
-void start_cpu() {
+void start_cpu()
+{
     z80_context context{};
     context.base = memory;
     context.mem_read = flat_memory;
@@ -119,30 +125,36 @@ void start_cpu() {
     z80_load_state(&context);
 }
 
-z80_context current_state() {
+z80_context current_state()
+{
     z80_context context{};
     z80_save_state(&context);
     return context;
 }
 
-bool program_ended(const z80_context& context) {
-    return context.pc == 0 && context.halted;
-}
+bool program_ended(const z80_context& context) { return context.pc == 0 && context.halted; }
 
-bool jumps_to_itself(std::uint16_t pc) {
+bool jumps_to_itself(std::uint16_t pc)
+{
     const std::uint8_t* at = memory + pc;
-    if (at[0] == OPCODE_JR && memory[std::uint16_t(pc + 1)] == JR_TO_ITSELF) return true;
-    return at[0] == OPCODE_JP && (memory[std::uint16_t(pc + 1)] | memory[std::uint16_t(pc + 2)] << 8) == pc;
+    if (at[0] == OPCODE_JR && memory[std::uint16_t(pc + 1)] == JR_TO_ITSELF)
+        return true;
+    return at[0] == OPCODE_JP &&
+           (memory[std::uint16_t(pc + 1)] | memory[std::uint16_t(pc + 2)] << 8) == pc;
 }
 
 // True, after a message, when the program can never reach its end.
-bool program_stuck(const z80_context& context) {
+bool program_stuck(const z80_context& context)
+{
     const bool halted = context.halted != 0;
-    if (!halted && !jumps_to_itself(context.pc)) return false;
+    if (!halted && !jumps_to_itself(context.pc))
+        return false;
     std::fflush(stdout);
     if (halted) {
-        std::fprintf(stderr, "z80_cpm: the program halted at 0x%04X with interrupts %s; nothing raises one here\n",
-                     context.pc, context.iff1 ? "on" : "off");
+        std::fprintf(
+            stderr,
+            "z80_cpm: the program halted at 0x%04X with interrupts %s; nothing raises one here\n",
+            context.pc, context.iff1 ? "on" : "off");
         return true;
     }
     std::fprintf(stderr, "z80_cpm: the program jumps to itself at 0x%04X\n", context.pc);
@@ -151,13 +163,15 @@ bool program_stuck(const z80_context& context) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int argc, char** argv)
+{
     const char* path = nullptr;
     std::uint64_t max_cycles = DEFAULT_MAX_CYCLES;
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         if (arg == "--max-cycles") {
-            if (i + 1 >= argc || !parse_cycles(argv[i + 1], max_cycles)) return usage();
+            if (i + 1 >= argc || !parse_cycles(argv[i + 1], max_cycles))
+                return usage();
             ++i;
         } else if (!path && !arg.starts_with("--")) {
             path = argv[i];
@@ -165,17 +179,21 @@ int main(int argc, char** argv) {
             return usage();
         }
     }
-    if (!path) return usage();
-    if (!load_program(path)) return 1;
+    if (!path)
+        return usage();
+    if (!load_program(path))
+        return 1;
     set_up_page_zero();
     start_cpu();
 
     std::uint64_t total = 0;
     for (z80_context state = current_state(); !program_ended(state); state = current_state()) {
-        if (program_stuck(state)) return 2;
+        if (program_stuck(state))
+            return 2;
         if (total >= max_cycles) {
             std::fflush(stdout);
-            std::fprintf(stderr, "z80_cpm: stopped after %llu cycles\n", static_cast<unsigned long long>(total));
+            std::fprintf(stderr, "z80_cpm: stopped after %llu cycles\n",
+                         static_cast<unsigned long long>(total));
             return 2;
         }
         const std::uint64_t remaining = max_cycles - total;

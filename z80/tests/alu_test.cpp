@@ -21,16 +21,21 @@ struct Result {
 
 bool bit(unsigned v, int i) { return (v >> i) & 1; }
 
-u8 parity_flag(unsigned v) {
+u8 parity_flag(unsigned v)
+{
     int ones = 0;
-    for (int i = 0; i < 8; ++i) ones += bit(v, i);
+    for (int i = 0; i < 8; ++i)
+        ones += bit(v, i);
     return ones % 2 == 0 ? Z80_FLAG_PV : 0;
 }
 
-u8 sign_zero(unsigned v, int width) {
+u8 sign_zero(unsigned v, int width)
+{
     u8 f = 0;
-    if (bit(v, width - 1)) f |= Z80_FLAG_S;
-    if (v == 0) f |= Z80_FLAG_Z;
+    if (bit(v, width - 1))
+        f |= Z80_FLAG_S;
+    if (v == 0)
+        f |= Z80_FLAG_Z;
     return f;
 }
 
@@ -40,42 +45,55 @@ int half_bit(int width) { return width == 8 ? 3 : 11; }
 // width-bit ripple-carry addition of a + b + carry; H from the carry out of
 // bit 3 (8 bits) or bit 11 (16 bits), V from the carries into and out of
 // the top bit.
-Result ripple_add(unsigned a, unsigned b, bool carry, int width) {
+Result ripple_add(unsigned a, unsigned b, bool carry, int width)
+{
     unsigned r = 0;
     bool c = carry, half = false, into_top = false;
     for (int i = 0; i < width; ++i) {
         bool x = bit(a, i), y = bit(b, i);
-        if (i == width - 1) into_top = c;
+        if (i == width - 1)
+            into_top = c;
         r |= unsigned(x ^ y ^ c) << i;
         c = (x && y) || (x && c) || (y && c);
-        if (i == half_bit(width)) half = c;
+        if (i == half_bit(width))
+            half = c;
     }
     u8 f = sign_zero(r, width);
-    if (half) f |= Z80_FLAG_H;
-    if (into_top != c) f |= Z80_FLAG_PV;
-    if (c) f |= Z80_FLAG_C;
+    if (half)
+        f |= Z80_FLAG_H;
+    if (into_top != c)
+        f |= Z80_FLAG_PV;
+    if (c)
+        f |= Z80_FLAG_C;
     return {r, f};
 }
 
 // width-bit borrow-chain subtraction of a - b - borrow.
-Result ripple_sub(unsigned a, unsigned b, bool borrow, int width) {
+Result ripple_sub(unsigned a, unsigned b, bool borrow, int width)
+{
     unsigned r = 0;
     bool w = borrow, half = false, into_top = false;
     for (int i = 0; i < width; ++i) {
         bool x = bit(a, i), y = bit(b, i);
-        if (i == width - 1) into_top = w;
+        if (i == width - 1)
+            into_top = w;
         r |= unsigned(x ^ y ^ w) << i;
         w = (!x && y) || (!(x ^ y) && w);
-        if (i == half_bit(width)) half = w;
+        if (i == half_bit(width))
+            half = w;
     }
     u8 f = sign_zero(r, width) | Z80_FLAG_N;
-    if (half) f |= Z80_FLAG_H;
-    if (into_top != w) f |= Z80_FLAG_PV;
-    if (w) f |= Z80_FLAG_C;
+    if (half)
+        f |= Z80_FLAG_H;
+    if (into_top != w)
+        f |= Z80_FLAG_PV;
+    if (w)
+        f |= Z80_FLAG_C;
     return {r, f};
 }
 
-Result logic(unsigned r, bool half) {
+Result logic(unsigned r, bool half)
+{
     return {r, static_cast<u8>(sign_zero(r, 8) | parity_flag(r) | (half ? Z80_FLAG_H : 0))};
 }
 
@@ -83,11 +101,15 @@ Result logic(unsigned r, bool half) {
 struct Mismatches {
     int count = 0;
     std::string first;
-    void check(bool ok, const char* what, unsigned a, unsigned b, unsigned c, unsigned got, unsigned want) {
-        if (ok) return;
+    void check(bool ok, const char* what, unsigned a, unsigned b, unsigned c, unsigned got,
+               unsigned want)
+    {
+        if (ok)
+            return;
         if (count++ == 0) {
             char text[160];
-            std::snprintf(text, sizeof text, "%s a=%02X v=%02X c=%u: got %04X want %04X", what, a, b, c, got, want);
+            std::snprintf(text, sizeof text, "%s a=%02X v=%02X c=%u: got %04X want %04X", what, a, b, c,
+                          got, want);
             first = text;
         }
     }
@@ -98,7 +120,8 @@ protected:
     void SetUp() override { z80_build_flag_tables(); }
 };
 
-TEST_F(AluTest, EightBitArithmeticAndLogicMatchTheBitwiseReferenceForAllOperands) {
+TEST_F(AluTest, EightBitArithmeticAndLogicMatchTheBitwiseReferenceForAllOperands)
+{
     struct Op {
         const char* name;
         void (*run)(u8);
@@ -134,7 +157,8 @@ TEST_F(AluTest, EightBitArithmeticAndLogicMatchTheBitwiseReferenceForAllOperands
     }
 }
 
-TEST_F(AluTest, IncrementAndDecrementKeepCarryAndMatchTheReference) {
+TEST_F(AluTest, IncrementAndDecrementKeepCarryAndMatchTheReference)
+{
     Mismatches m;
     for (unsigned v = 0; v < 256; ++v) {
         for (unsigned c = 0; c < 2; ++c) {
@@ -165,7 +189,8 @@ struct ShiftRef {
     int in;  // 0, 1, -1 the carry, -2 the bit that leaves (rotate), -3 bit 7 (SRA)
 };
 
-unsigned shift_by_bits(unsigned v, bool left, bool entering) {
+unsigned shift_by_bits(unsigned v, bool left, bool entering)
+{
     unsigned r = 0;
     for (int i = 0; i < 8; ++i) {
         int from = left ? i - 1 : i + 1;
@@ -175,13 +200,14 @@ unsigned shift_by_bits(unsigned v, bool left, bool entering) {
     return r;
 }
 
-bool entering_bit(const ShiftRef& s, unsigned v, bool carry) {
+bool entering_bit(const ShiftRef& s, unsigned v, bool carry)
+{
     switch (s.in) {
-        case 0: return false;
-        case 1: return true;
-        case -1: return carry;
-        case -2: return bit(v, s.left ? 7 : 0);
-        default: return bit(v, 7);
+    case 0: return false;
+    case 1: return true;
+    case -1: return carry;
+    case -2: return bit(v, s.left ? 7 : 0);
+    default: return bit(v, 7);
     }
 }
 
@@ -191,7 +217,8 @@ const ShiftRef shifts[] = {
     {"SLL", z80_sll, true, 1},  {"SRL", z80_srl, false, 0},
 };
 
-TEST_F(AluTest, ShiftsAndRotatesMatchTheReference) {
+TEST_F(AluTest, ShiftsAndRotatesMatchTheReference)
+{
     for (const ShiftRef& s : shifts) {
         Mismatches m;
         for (unsigned v = 0; v < 256; ++v) {
@@ -201,14 +228,16 @@ TEST_F(AluTest, ShiftsAndRotatesMatchTheReference) {
                 unsigned want = shift_by_bits(v, s.left, entering_bit(s, v, c));
                 bool out = bit(v, s.left ? 7 : 0);
                 u8 want_f = static_cast<u8>(logic(want, false).flags | (out ? Z80_FLAG_C : 0));
-                m.check(got == want && z80_f() == want_f, s.name, v, 0, c, got << 8 | z80_f(), want << 8 | want_f);
+                m.check(got == want && z80_f() == want_f, s.name, v, 0, c, got << 8 | z80_f(),
+                        want << 8 | want_f);
             }
         }
         EXPECT_EQ(m.count, 0) << m.first;
     }
 }
 
-TEST_F(AluTest, AccumulatorRotatesKeepSZPAndBits5And3AndClearHAndN) {
+TEST_F(AluTest, AccumulatorRotatesKeepSZPAndBits5And3AndClearHAndN)
+{
     struct AccRef {
         const char* name;
         void (*run)();
@@ -225,9 +254,11 @@ TEST_F(AluTest, AccumulatorRotatesKeepSZPAndBits5And3AndClearHAndN) {
                 z80_set_af(static_cast<u8>(a), static_cast<u8>(f));
                 op.run();
                 unsigned want_a = shift_by_bits(a, op.as.left, entering_bit(op.as, a, f & 1));
-                unsigned want_f = (f & (Z80_FLAG_S | Z80_FLAG_Z | Z80_FLAG_5 | Z80_FLAG_3 | Z80_FLAG_PV)) |
-                                  bit(a, op.as.left ? 7 : 0);
-                m.check(z80_live.af == (want_a << 8 | want_f), op.name, a, f, 0, z80_live.af, want_a << 8 | want_f);
+                unsigned want_f =
+                    (f & (Z80_FLAG_S | Z80_FLAG_Z | Z80_FLAG_5 | Z80_FLAG_3 | Z80_FLAG_PV)) |
+                    bit(a, op.as.left ? 7 : 0);
+                m.check(z80_live.af == (want_a << 8 | want_f), op.name, a, f, 0, z80_live.af,
+                        want_a << 8 | want_f);
             }
         }
         EXPECT_EQ(m.count, 0) << m.first;
@@ -238,7 +269,8 @@ TEST_F(AluTest, AccumulatorRotatesKeepSZPAndBits5And3AndClearHAndN) {
 // carry, the high digit, the half carry and the low digit; the carry out
 // from the carry and the two digits; the half carry out from N, H and the
 // low digit.
-Result reference_daa(unsigned a, unsigned f) {
+Result reference_daa(unsigned a, unsigned f)
+{
     const bool c = f & Z80_FLAG_C, h = f & Z80_FLAG_H, n = f & Z80_FLAG_N;
     const unsigned hi = a >> 4, lo = a & 0x0F;
     const bool lo_digit = lo <= 9;
@@ -267,7 +299,8 @@ Result reference_daa(unsigned a, unsigned f) {
     return {r, flags};
 }
 
-TEST_F(AluTest, DaaMatchesTheDecisionTableForEveryAccumulatorAndFlagByte) {
+TEST_F(AluTest, DaaMatchesTheDecisionTableForEveryAccumulatorAndFlagByte)
+{
     Mismatches m;
     for (unsigned a = 0; a < 256; ++a) {
         for (unsigned f = 0; f < 256; ++f) {
@@ -281,13 +314,15 @@ TEST_F(AluTest, DaaMatchesTheDecisionTableForEveryAccumulatorAndFlagByte) {
     EXPECT_EQ(m.count, 0) << m.first;
 }
 
-TEST_F(AluTest, AccumulatorMiscellanyForEveryAccumulatorAndFlagByte) {
+TEST_F(AluTest, AccumulatorMiscellanyForEveryAccumulatorAndFlagByte)
+{
     Mismatches m;
     for (unsigned a = 0; a < 256; ++a) {
         for (unsigned f = 0; f < 256; ++f) {
             z80_set_af(static_cast<u8>(a), static_cast<u8>(f));
             z80_cpl();
-            m.check(z80_live.af == ((~a & 0xFF) << 8 | f | Z80_FLAG_H | Z80_FLAG_N), "CPL", a, f, 0, z80_live.af, 0);
+            m.check(z80_live.af == ((~a & 0xFF) << 8 | f | Z80_FLAG_H | Z80_FLAG_N), "CPL", a, f, 0,
+                    z80_live.af, 0);
 
             z80_set_af(static_cast<u8>(a), static_cast<u8>(f));
             z80_scf();
@@ -309,9 +344,11 @@ TEST_F(AluTest, AccumulatorMiscellanyForEveryAccumulatorAndFlagByte) {
     EXPECT_EQ(m.count, 0) << m.first;
 }
 
-TEST_F(AluTest, SixteenBitArithmeticMatchesTheReference) {
+TEST_F(AluTest, SixteenBitArithmeticMatchesTheReference)
+{
     // Edge values crossed with a spread of pseudo-random operands.
-    std::vector<unsigned> values = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF, 0x8000, 0x8001, 0xFFFE, 0xFFFF};
+    std::vector<unsigned> values = {0x0000, 0x0001, 0x0FFF, 0x1000, 0x7FFF,
+                                    0x8000, 0x8001, 0xFFFE, 0xFFFF};
     std::uint32_t seed = 12345;
     for (int i = 0; i < 300; ++i) {
         seed = seed * 1103515245u + 12345u;
@@ -324,7 +361,8 @@ TEST_F(AluTest, SixteenBitArithmeticMatchesTheReference) {
                 z80_set_f(static_cast<u8>(0xFE | c));
                 unsigned r = z80_add16(static_cast<u16>(a), static_cast<u16>(b));
                 Result add = ripple_add(a, b, false, 16);
-                unsigned want_f = (0xFE & (Z80_FLAG_S | Z80_FLAG_Z | Z80_FLAG_PV)) | (add.flags & (Z80_FLAG_H | Z80_FLAG_C));
+                unsigned want_f = (0xFE & (Z80_FLAG_S | Z80_FLAG_Z | Z80_FLAG_PV)) |
+                                  (add.flags & (Z80_FLAG_H | Z80_FLAG_C));
                 m.check(r == add.value && z80_f() == want_f, "ADD16", a, b, c, z80_f(), want_f);
 
                 z80_set_f(static_cast<u8>(0xFE | c));
@@ -342,7 +380,8 @@ TEST_F(AluTest, SixteenBitArithmeticMatchesTheReference) {
     EXPECT_EQ(m.count, 0) << m.first;
 }
 
-TEST_F(AluTest, NamedExamples) {
+TEST_F(AluTest, NamedExamples)
+{
     EXPECT_EQ(z80_flags.add[0x7F01], 0x94);
     EXPECT_EQ(z80_flags.sub[0x8001], 0x16);
     EXPECT_EQ(z80_flags.sbc[0x8001 * 2 + 1], Z80_FLAG_PV | Z80_FLAG_H | Z80_FLAG_N);

@@ -21,20 +21,26 @@ struct Outcome {
     int exit_code;
 };
 
-Outcome run_cpm(const std::string& args) {
+Outcome run_cpm(const std::string& args)
+{
     std::string command = std::string(Z80_CPM_PATH) + " " + args + " 2>/dev/null";
     FILE* pipe = popen(command.c_str(), "r");
     Outcome o{"", -1};
-    if (!pipe) return o;
+    if (!pipe)
+        return o;
     std::array<char, 4096> chunk;
     std::size_t n;
-    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0) o.out.append(chunk.data(), n);
+    while ((n = std::fread(chunk.data(), 1, chunk.size(), pipe)) > 0)
+        o.out.append(chunk.data(), n);
     int status = pclose(pipe);
     o.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return o;
 }
 
-std::string program(const char* name) { return std::string(Z80_PROGRAM_DIR) + "/z80_prog_" + name + ".bin"; }
+std::string program(const char* name)
+{
+    return std::string(Z80_PROGRAM_DIR) + "/z80_prog_" + name + ".bin";
+}
 
 // ---- the checksum program's computation, done on the host --------------------
 
@@ -42,18 +48,22 @@ using u8 = std::uint8_t;
 using u16 = std::uint16_t;
 using u32 = std::uint32_t;
 
-std::vector<u8> pseudo_random_bytes() {
+std::vector<u8> pseudo_random_bytes()
+{
     std::vector<u8> buf(512);
     unsigned x = 0x5A;
-    for (u8& b : buf) b = static_cast<u8>(x = (x * 5 + 0x3B) & 0xFF);
+    for (u8& b : buf)
+        b = static_cast<u8>(x = (x * 5 + 0x3B) & 0xFF);
     return buf;
 }
 
-u16 crc16(const std::vector<u8>& data) {
+u16 crc16(const std::vector<u8>& data)
+{
     unsigned crc = 0xFFFF;
     for (u8 b : data) {
         crc ^= unsigned(b) << 8;
-        for (int i = 0; i < 8; ++i) crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 0x8000) ? ((crc << 1) ^ 0x1021) & 0xFFFF : (crc << 1) & 0xFFFF;
     }
     return static_cast<u16>(crc);
 }
@@ -67,54 +77,67 @@ constexpr unsigned S = 0x80, Z = 0x40, H = 0x10, PV = 0x04, N = 0x02, C = 0x01;
 unsigned sz(unsigned r) { return (r & 0x80 ? S : 0) | (r == 0 ? Z : 0); }
 unsigned szp(unsigned r) { return sz(r) | (__builtin_popcount(r) % 2 == 0 ? PV : 0); }
 
-void add(Acc& x, unsigned v) {
+void add(Acc& x, unsigned v)
+{
     unsigned r = x.a + v;
     bool overflow = ((x.a ^ r) & (v ^ r) & 0x80) != 0;
-    x.f = sz(r & 0xFF) | ((x.a & 0xF) + (v & 0xF) > 0xF ? H : 0) | (overflow ? PV : 0) | (r > 0xFF ? C : 0);
+    x.f = sz(r & 0xFF) | ((x.a & 0xF) + (v & 0xF) > 0xF ? H : 0) | (overflow ? PV : 0) |
+          (r > 0xFF ? C : 0);
     x.a = r & 0xFF;
 }
 
-void subtract(Acc& x, unsigned v, unsigned carry, bool keep_a) {
+void subtract(Acc& x, unsigned v, unsigned carry, bool keep_a)
+{
     int r = int(x.a) - int(v) - int(carry);
     unsigned ru = unsigned(r) & 0xFF;
     bool overflow = ((x.a ^ v) & (x.a ^ ru) & 0x80) != 0;
-    x.f = sz(ru) | (int(x.a & 0xF) - int(v & 0xF) - int(carry) < 0 ? H : 0) | (overflow ? PV : 0) | N | (r < 0 ? C : 0);
-    if (!keep_a) x.a = ru;
+    x.f = sz(ru) | (int(x.a & 0xF) - int(v & 0xF) - int(carry) < 0 ? H : 0) | (overflow ? PV : 0) | N |
+          (r < 0 ? C : 0);
+    if (!keep_a)
+        x.a = ru;
 }
 
-void rlca(Acc& x) {
+void rlca(Acc& x)
+{
     unsigned c = x.a >> 7;
     x.a = ((x.a << 1) | c) & 0xFF;
     x.f = (x.f & (S | Z | PV)) | c;
 }
 
-void daa(Acc& x) {
+void daa(Acc& x)
+{
     unsigned lo = x.a & 0xF, correction = 0, carry = x.f & C;
-    if ((x.f & H) || lo > 9) correction += 0x06;
-    if ((x.f & C) || x.a > 0x99) correction += 0x60, carry = 1;
+    if ((x.f & H) || lo > 9)
+        correction += 0x06;
+    if ((x.f & C) || x.a > 0x99)
+        correction += 0x60, carry = 1;
     bool n = x.f & N;
     unsigned half = n ? ((x.f & H) && lo < 6) : lo > 9;
     x.a = (n ? x.a - correction : x.a + correction) & 0xFF;
     x.f = szp(x.a) | (half ? H : 0) | (n ? N : 0) | carry;
 }
 
-void rr(Acc& x) {
+void rr(Acc& x)
+{
     unsigned out = x.a & 1;
     x.a = (x.a >> 1) | ((x.f & C) << 7);
     x.f = szp(x.a) | out;
 }
 
-void inc(Acc& x) {
+void inc(Acc& x)
+{
     x.a = (x.a + 1) & 0xFF;
     x.f = (x.f & C) | sz(x.a) | ((x.a & 0xF) == 0 ? H : 0) | (x.a == 0x80 ? PV : 0);
 }
 
-unsigned fold(unsigned hl, const Acc& x) {
+unsigned fold(unsigned hl, const Acc& x)
+{
     hl = ((hl << 1) | (hl >> 15)) & 0xFFFF;
     return hl ^ (x.a << 8 | (x.f & 0xD7));
 }
 
-u16 alu_section() {
+u16 alu_section()
+{
     unsigned hl = 0;
     Acc x{0x37, 0};
     for (int i = 0; i < 256; ++i) {
@@ -141,25 +164,31 @@ u16 alu_section() {
     return static_cast<u16>(hl);
 }
 
-std::string hex(unsigned v, int digits) {
+std::string hex(unsigned v, int digits)
+{
     char text[16];
     std::snprintf(text, sizeof text, "%0*X", digits, v);
     return text;
 }
 
-std::string expected_checksum_output() {
+std::string expected_checksum_output()
+{
     std::vector<u8> buf = pseudo_random_bytes();
     std::string out;
-    auto line = [&](const char* name, unsigned v, int digits) { out += std::string(name) + "=" + hex(v, digits) + "\r\n"; };
+    auto line = [&](const char* name, unsigned v, int digits) {
+        out += std::string(name) + "=" + hex(v, digits) + "\r\n";
+    };
 
     line("crc", crc16(buf), 4);
 
     u32 mul = 0;
-    for (u32 i = 1; i <= 300; ++i) mul += (i * (i + 7)) & 0xFFFF;
+    for (u32 i = 1; i <= 300; ++i)
+        mul += (i * (i + 7)) & 0xFFFF;
     line("mul", mul, 8);
 
     unsigned sum = 0;
-    for (unsigned i = 1; i <= 999; ++i) sum += i;
+    for (unsigned i = 1; i <= 999; ++i)
+        sum += i;
     out += "bcd=" + std::to_string(100000000 + sum).substr(1) + "\r\n";
     out += "bcd2=" + std::to_string(100000000 + sum - 123457).substr(1) + "\r\n";
 
@@ -200,13 +229,15 @@ std::string expected_checksum_output() {
     return out;
 }
 
-TEST(CpmTest, ChecksumProgramAgreesWithTheHost) {
+TEST(CpmTest, ChecksumProgramAgreesWithTheHost)
+{
     Outcome o = run_cpm(program("checksum"));
     EXPECT_EQ(o.exit_code, 0);
     EXPECT_EQ(o.out, expected_checksum_output());
 }
 
-TEST(CpmTest, RAfterResetRepeatsFromRunToRun) {
+TEST(CpmTest, RAfterResetRepeatsFromRunToRun)
+{
     Outcome first = run_cpm(program("r_after_reset"));
     Outcome second = run_cpm(program("r_after_reset"));
     EXPECT_EQ(first.exit_code, 0);
@@ -214,7 +245,8 @@ TEST(CpmTest, RAfterResetRepeatsFromRunToRun) {
     EXPECT_EQ(first.out, second.out);
 }
 
-TEST(CpmTest, ExitCodes) {
+TEST(CpmTest, ExitCodes)
+{
     EXPECT_EQ(run_cpm(program("checksum") + " --max-cycles 1000").exit_code, 2);
     EXPECT_EQ(run_cpm(program("checksum") + " --max-cycles 0").exit_code, 1);
     EXPECT_EQ(run_cpm(program("checksum") + " --max-cycles x").exit_code, 1);
@@ -225,29 +257,33 @@ TEST(CpmTest, ExitCodes) {
 
 // Without the check each of these would spin for minutes to the default
 // cycle limit; the test's own time limit would fail it.
-TEST(CpmTest, AProgramThatCanNeverEndStopsAtOnceWithAMessage) {
+TEST(CpmTest, AProgramThatCanNeverEndStopsAtOnceWithAMessage)
+{
     const struct {
         std::vector<std::uint8_t> code;
         const char* message;
     } cases[] = {
-        {{0xF3, 0x76}, "halted at 0x0101 with interrupts off"},          // DI; HALT
-        {{0xFB, 0x00, 0x76}, "halted at 0x0102 with interrupts on"},     // EI; NOP; HALT
-        {{0x00, 0x18, 0xFE}, "jumps to itself at 0x0101"},               // NOP; JR $
-        {{0x3E, 0x01, 0xC3, 0x02, 0x01}, "jumps to itself at 0x0102"},   // LD A,1; JP $
+        {{0xF3, 0x76}, "halted at 0x0101 with interrupts off"},         // DI; HALT
+        {{0xFB, 0x00, 0x76}, "halted at 0x0102 with interrupts on"},    // EI; NOP; HALT
+        {{0x00, 0x18, 0xFE}, "jumps to itself at 0x0101"},              // NOP; JR $
+        {{0x3E, 0x01, 0xC3, 0x02, 0x01}, "jumps to itself at 0x0102"},  // LD A,1; JP $
     };
     fileio_test::scratch_dir dir;
     for (const auto& c : cases) {
         fileio_test::write_bytes(dir / "stuck.com", c.code);
-        const auto run = fileio_test::run_program(std::string(Z80_CPM_PATH) + " " + fileio_test::quoted(dir / "stuck.com"));
+        const auto run = fileio_test::run_program(std::string(Z80_CPM_PATH) + " " +
+                                                  fileio_test::quoted(dir / "stuck.com"));
         EXPECT_EQ(run.status, 2) << c.message << ": " << run.output;
         EXPECT_NE(run.output.find(c.message), std::string::npos) << run.output;
     }
 }
 
-TEST(CpmTest, RefusesProgramsThatAreNoRegularFileOrDoNotFit) {
+TEST(CpmTest, RefusesProgramsThatAreNoRegularFileOrDoNotFit)
+{
     fileio_test::scratch_dir dir;
     for (const auto& bad : fileio_test::make_bad_inputs(dir, 0x10000)) {
-        const auto run = fileio_test::run_program(std::string(Z80_CPM_PATH) + " " + fileio_test::quoted(bad.path));
+        const auto run =
+            fileio_test::run_program(std::string(Z80_CPM_PATH) + " " + fileio_test::quoted(bad.path));
         EXPECT_EQ(run.status, 1) << bad.kind << ": " << run.output;
         EXPECT_EQ(run.output.rfind("z80_cpm: " + bad.path + ": ", 0), 0u) << run.output;
     }

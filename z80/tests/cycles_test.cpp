@@ -10,28 +10,28 @@
 namespace {
 
 constexpr std::uint16_t CODE = 0x0100;
-constexpr int COND = -1;   // conditional: see conditional_cycles
-constexpr int PREFIX = -2; // a prefix byte
+constexpr int COND = -1;    // conditional: see conditional_cycles
+constexpr int PREFIX = -2;  // a prefix byte
 
 // Unprefixed T-states, conditions aside.
 constexpr std::array<int, 256> unprefixed = {
     // 0  1   2   3   4   5   6   7   8   9   A   B   C   D   E   F
-    4,  10, 7,  6,  4,  4,  7,  4,  4,  11, 7,  6,  4,  4,  7,  4,   // 00
-    COND, 10, 7, 6, 4,  4,  7,  4,  12, 11, 7,  6,  4,  4,  7,  4,   // 10
-    COND, 10, 16, 6, 4, 4,  7,  4,  COND, 11, 16, 6, 4, 4,  7,  4,   // 20
-    COND, 10, 13, 6, 11, 11, 10, 4, COND, 11, 13, 6, 4, 4,  7,  4,   // 30
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // 40
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // 50
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // 60
-    7,  7,  7,  7,  7,  7,  4,  7,  4,  4,  4,  4,  4,  4,  7,  4,   // 70
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // 80
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // 90
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // A0
-    4,  4,  4,  4,  4,  4,  7,  4,  4,  4,  4,  4,  4,  4,  7,  4,   // B0
-    COND, 10, 10, 10, COND, 11, 7, 11, COND, 10, 10, PREFIX, COND, 17, 7, 11,  // C0
-    COND, 10, 10, 11, COND, 11, 7, 11, COND, 4, 10, 11, COND, PREFIX, 7, 11,   // D0
-    COND, 10, 10, 19, COND, 11, 7, 11, COND, 4, 10, 4, COND, PREFIX, 7, 11,    // E0
-    COND, 10, 10, 4, COND, 11, 7, 11, COND, 6, 10, 4, COND, PREFIX, 7, 11,     // F0
+    4,    10, 7,  6,  4,    4,  7,  4,  4,    11, 7,  6,      4,    4,      7, 4,   // 00
+    COND, 10, 7,  6,  4,    4,  7,  4,  12,   11, 7,  6,      4,    4,      7, 4,   // 10
+    COND, 10, 16, 6,  4,    4,  7,  4,  COND, 11, 16, 6,      4,    4,      7, 4,   // 20
+    COND, 10, 13, 6,  11,   11, 10, 4,  COND, 11, 13, 6,      4,    4,      7, 4,   // 30
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // 40
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // 50
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // 60
+    7,    7,  7,  7,  7,    7,  4,  7,  4,    4,  4,  4,      4,    4,      7, 4,   // 70
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // 80
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // 90
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // A0
+    4,    4,  4,  4,  4,    4,  7,  4,  4,    4,  4,  4,      4,    4,      7, 4,   // B0
+    COND, 10, 10, 10, COND, 11, 7,  11, COND, 10, 10, PREFIX, COND, 17,     7, 11,  // C0
+    COND, 10, 10, 11, COND, 11, 7,  11, COND, 4,  10, 11,     COND, PREFIX, 7, 11,  // D0
+    COND, 10, 10, 19, COND, 11, 7,  11, COND, 4,  10, 4,      COND, PREFIX, 7, 11,  // E0
+    COND, 10, 10, 4,  COND, 11, 7,  11, COND, 6,  10, 4,      COND, PREFIX, 7, 11,  // F0
 };
 
 // The taken and not-taken counts of the conditional forms (DJNZ aside).
@@ -39,16 +39,21 @@ struct Conditional {
     int taken, not_taken;
 };
 
-Conditional conditional_cycles(unsigned op) {
-    if (op < 0x40) return {12, 7};           // JR cc
-    if ((op & 7) == 0) return {11, 5};       // RET cc
-    return {17, 10};                         // CALL cc
+Conditional conditional_cycles(unsigned op)
+{
+    if (op < 0x40)
+        return {12, 7};  // JR cc
+    if ((op & 7) == 0)
+        return {11, 5};  // RET cc
+    return {17, 10};     // CALL cc
 }
 
 // Condition field y holds for F = 0x00 when y is even, for F = 0xFF when odd.
-bool holds(unsigned op, std::uint8_t f) {
+bool holds(unsigned op, std::uint8_t f)
+{
     unsigned y = (op >> 3) & 7;
-    if (op < 0x40) y -= 4;  // JR NZ / Z / NC / C
+    if (op < 0x40)
+        y -= 4;  // JR NZ / Z / NC / C
     return (f == 0xFF) == (y % 2 == 1);
 }
 
@@ -57,7 +62,9 @@ protected:
     TestMachine m;
 
     // Runs the bytes at CODE as one run of budget 1 and gives its cycles.
-    std::uint32_t one_instruction(std::initializer_list<std::uint8_t> code, std::uint8_t f, std::uint16_t bc = 0x0100) {
+    std::uint32_t one_instruction(std::initializer_list<std::uint8_t> code, std::uint8_t f,
+                                  std::uint16_t bc = 0x0100)
+    {
         std::fill(m.window.begin(), m.window.end(), 0);
         m.poke(CODE, code);
         m.start(CODE);
@@ -71,9 +78,11 @@ protected:
     }
 };
 
-TEST_F(CyclesTest, EveryUnprefixedOpcodeChargesItsManualCount) {
+TEST_F(CyclesTest, EveryUnprefixedOpcodeChargesItsManualCount)
+{
     for (unsigned op = 0; op < 256; ++op) {
-        if (unprefixed[op] == PREFIX || op == 0x10) continue;
+        if (unprefixed[op] == PREFIX || op == 0x10)
+            continue;
         for (std::uint8_t f : {std::uint8_t(0x00), std::uint8_t(0xFF)}) {
             int want = unprefixed[op];
             if (want == COND) {
@@ -91,7 +100,8 @@ TEST_F(CyclesTest, EveryUnprefixedOpcodeChargesItsManualCount) {
     }
 }
 
-TEST_F(CyclesTest, DjnzFallsThroughOnOneAndJumpsOnZero) {
+TEST_F(CyclesTest, DjnzFallsThroughOnOneAndJumpsOnZero)
+{
     EXPECT_EQ(one_instruction({0x10, 0x10}, 0, 0x0100), 8u);
     EXPECT_EQ(m.state().bc >> 8, 0u);
     EXPECT_EQ(m.state().pc, CODE + 2);
@@ -100,14 +110,18 @@ TEST_F(CyclesTest, DjnzFallsThroughOnOneAndJumpsOnZero) {
     EXPECT_EQ(m.state().pc, CODE + 2 + 0x10);
 }
 
-TEST_F(CyclesTest, CbGroupChargesEightFifteenAndTwelveAndCountsRTwice) {
+TEST_F(CyclesTest, CbGroupChargesEightFifteenAndTwelveAndCountsRTwice)
+{
     for (unsigned op = 0; op < 256; ++op) {
         bool memory = (op & 7) == 6, is_bit = (op >> 6) == 1;
         unsigned want = !memory ? 8 : is_bit ? 12 : 15;
         m.window.assign(0x10000, 0);
         m.poke(CODE, {0xCB, static_cast<std::uint8_t>(op)});
         m.start(CODE);
-        m.edit([](z80_context& c) { c.r = 0x7F; c.hl = 0x4000; });
+        m.edit([](z80_context& c) {
+            c.r = 0x7F;
+            c.hl = 0x4000;
+        });
         EXPECT_EQ(m.run(1), want) << "CB " << std::hex << op;
         EXPECT_EQ(m.state().r, 0x81) << "CB " << std::hex << op;
         EXPECT_EQ(m.state().pc, CODE + 2);
@@ -134,14 +148,17 @@ constexpr IndexedForm indexed_forms[] = {
     {0xBE, 19}, {0xE1, 14}, {0xE3, 23}, {0xE5, 15}, {0xE9, 8},  {0xF9, 10},
 };
 
-TEST_F(CyclesTest, IndexGroupsChargeTheirFormsAndDropThePrefixOfAnyOtherByte) {
+TEST_F(CyclesTest, IndexGroupsChargeTheirFormsAndDropThePrefixOfAnyOtherByte)
+{
     std::array<int, 256> want{};
     want.fill(-1);
-    for (const IndexedForm& f : indexed_forms) want[f.op] = static_cast<int>(f.cycles);
+    for (const IndexedForm& f : indexed_forms)
+        want[f.op] = static_cast<int>(f.cycles);
     for (std::uint8_t prefix : {std::uint8_t(0xDD), std::uint8_t(0xFD)}) {
         for (unsigned op = 0; op < 256; ++op) {
             // Another prefix after the first, and CB, have tests of their own.
-            if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD) continue;
+            if (op == 0xCB || op == 0xDD || op == 0xED || op == 0xFD)
+                continue;
             std::uint8_t f = 0x00;
             int expected = want[op];
             if (expected < 0) {  // dropped: the byte runs as an unprefixed instruction
@@ -150,15 +167,18 @@ TEST_F(CyclesTest, IndexGroupsChargeTheirFormsAndDropThePrefixOfAnyOtherByte) {
                     Conditional c = conditional_cycles(op);
                     expected = holds(op, f) ? c.taken : c.not_taken;
                 }
-                if (op == 0x10) expected = 13;  // DJNZ with B = 0 jumps
+                if (op == 0x10)
+                    expected = 13;  // DJNZ with B = 0 jumps
             }
-            EXPECT_EQ(one_instruction({prefix, static_cast<std::uint8_t>(op), 0, 0}, f, 0x0000), unsigned(expected))
+            EXPECT_EQ(one_instruction({prefix, static_cast<std::uint8_t>(op), 0, 0}, f, 0x0000),
+                      unsigned(expected))
                 << std::hex << unsigned(prefix) << " " << op;
         }
     }
 }
 
-TEST_F(CyclesTest, IndexBitGroupChargesTwentyThreeTwentyOrNothing) {
+TEST_F(CyclesTest, IndexBitGroupChargesTwentyThreeTwentyOrNothing)
+{
     for (unsigned op = 0; op < 256; ++op) {
         bool memory = (op & 7) == 6, is_bit = (op >> 6) == 1;
         unsigned want = is_bit ? 20 : memory ? 23 : 0;
@@ -167,7 +187,10 @@ TEST_F(CyclesTest, IndexBitGroupChargesTwentyThreeTwentyOrNothing) {
         // nothing left PC: the HALT runs in the same run and adds 4.
         m.poke(CODE, {0xFD, 0xCB, 0x05, static_cast<std::uint8_t>(op), 0x76});
         m.start(CODE);
-        m.edit([](z80_context& c) { c.r = 0; c.iy = 0x4000; });
+        m.edit([](z80_context& c) {
+            c.r = 0;
+            c.iy = 0x4000;
+        });
         std::uint32_t cycles = m.run(1);
         if (want == 0) {
             EXPECT_EQ(cycles, 4u) << "FD CB d " << std::hex << op;
@@ -191,19 +214,23 @@ constexpr std::array<int, 64> ed_40_to_7f = {
     12, 12, 15, 20, 8, 14, 8, 0,  12, 12, 15, 20, 8, 14, 8, 0,   // 70
 };
 
-int ed_cycles(unsigned op) {
-    if (op >= 0x40 && op < 0x80) return ed_40_to_7f[op - 0x40];
+int ed_cycles(unsigned op)
+{
+    if (op >= 0x40 && op < 0x80)
+        return ed_40_to_7f[op - 0x40];
     bool block = (op >= 0xA0 && op < 0xC0) && (op & 7) <= 3 && ((op >> 3) & 7) >= 4;
     return block ? 16 : 0;
 }
 
-TEST_F(CyclesTest, EdGroupChargesItsFormsAndNothingForTheOthers) {
+TEST_F(CyclesTest, EdGroupChargesItsFormsAndNothingForTheOthers)
+{
     for (unsigned op = 0; op < 256; ++op) {
         // The repeating forms end on their last repetition: BC = 1 for the
         // LD and CP forms, B = 1 for the IN and OUT forms.
         bool counts_bc = (op & 0xF6) == 0xB0;
         unsigned want = static_cast<unsigned>(ed_cycles(op));
-        std::uint32_t cycles = one_instruction({0xED, static_cast<std::uint8_t>(op), 0, 0}, 0, counts_bc ? 0x0001 : 0x0100);
+        std::uint32_t cycles =
+            one_instruction({0xED, static_cast<std::uint8_t>(op), 0, 0}, 0, counts_bc ? 0x0001 : 0x0100);
         if (want == 0) {
             // Two bytes that charge nothing; the NOP after them runs too.
             EXPECT_EQ(cycles, 4u) << "ED " << std::hex << op;

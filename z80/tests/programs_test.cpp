@@ -34,21 +34,24 @@ std::uintptr_t user_of(Device& d) { return reinterpret_cast<std::uintptr_t>(&d);
 // Each record's user word points at a Device; the record's position in its
 // list names it in the log ('A' for the first, ...).
 template <char WHO>
-std::uint8_t device_read(std::uint32_t address, const z80_mem_handler* h) {
+std::uint8_t device_read(std::uint32_t address, const z80_mem_handler* h)
+{
     Device& d = device_of(h->user);
     d.log.push_back({WHO, address, d.bytes[address]});
     return d.bytes[address];
 }
 
 template <char WHO>
-void device_write(std::uint32_t address, std::uint32_t value, const z80_mem_handler* h) {
+void device_write(std::uint32_t address, std::uint32_t value, const z80_mem_handler* h)
+{
     Device& d = device_of(h->user);
     d.log.push_back({WHO, address, value});
     d.cycles_seen.push_back(z80_cycles_done);
     d.bytes[address] = static_cast<std::uint8_t>(value);
 }
 
-std::uint8_t port_read(std::uint16_t port, const z80_port_handler* h) {
+std::uint8_t port_read(std::uint16_t port, const z80_port_handler* h)
+{
     Device& d = device_of(h->user);
     std::uint8_t v = 0;
     if (!d.answers.empty()) {
@@ -59,7 +62,8 @@ std::uint8_t port_read(std::uint16_t port, const z80_port_handler* h) {
     return v;
 }
 
-void port_write(std::uint16_t port, std::uint32_t value, const z80_port_handler* h) {
+void port_write(std::uint16_t port, std::uint32_t value, const z80_port_handler* h)
+{
     device_of(h->user).log.push_back({'O', port, value});
 }
 
@@ -72,7 +76,8 @@ protected:
     z80_context s() { return m.state(); }
 };
 
-TEST_F(ProgramTest, InterruptModesHaltAndRetn) {
+TEST_F(ProgramTest, InterruptModesHaltAndRetn)
+{
     // The IM 2 vector at 0x20FE is answered by a handler: 0x0150.
     dev.bytes[0x20FE] = 0x50;
     dev.bytes[0x20FF] = 0x01;
@@ -128,7 +133,8 @@ TEST_F(ProgramTest, InterruptModesHaltAndRetn) {
     EXPECT_EQ(m.run(1000), 4u);
 }
 
-TEST_F(ProgramTest, InterruptRightAfterEiIsTaken) {
+TEST_F(ProgramTest, InterruptRightAfterEiIsTaken)
+{
     load("ei_irq");
     m.start();
     EXPECT_EQ(m.run(22), 22u);
@@ -138,7 +144,8 @@ TEST_F(ProgramTest, InterruptRightAfterEiIsTaken) {
     EXPECT_EQ(m.word(s().sp), 0x0006) << "returns to the instruction after EI";
 }
 
-TEST_F(ProgramTest, BudgetsOfNothingOneAndOvershoot) {
+TEST_F(ProgramTest, BudgetsOfNothingOneAndOvershoot)
+{
     TestMachine::add(m.mem_write, {0x2000, 0x2000, device_write<'W'>, user_of(dev)});
     load("budgets");
     m.start();
@@ -170,13 +177,18 @@ TEST_F(ProgramTest, BudgetsOfNothingOneAndOvershoot) {
     EXPECT_EQ(s().pc, 0x0006);
 }
 
-TEST_F(ProgramTest, LdirWithBcZeroCopiesTheWholeSpaceInOneInstruction) {
+TEST_F(ProgramTest, LdirWithBcZeroCopiesTheWholeSpaceInOneInstruction)
+{
     // Every write goes to the device, so the copy cannot overwrite the code.
     TestMachine::add(m.mem_write, {0x0000, 0xFFFF, device_write<'W'>, user_of(dev)});
     load("ldir_zero");
-    for (unsigned i = 0x0100; i < 0x10000; ++i) m.window[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
+    for (unsigned i = 0x0100; i < 0x10000; ++i)
+        m.window[i] = static_cast<std::uint8_t>(i * 7 + (i >> 8));
     m.start();
-    m.edit([](z80_context& c) { c.r = 0x40; c.af = 0x00FF; });
+    m.edit([](z80_context& c) {
+        c.r = 0x40;
+        c.af = 0x00FF;
+    });
 
     // The budget runs out during the LDIR, which still completes.
     EXPECT_EQ(m.run(31), 30u + 65535 * 21 + 16);
@@ -193,7 +205,8 @@ TEST_F(ProgramTest, LdirWithBcZeroCopiesTheWholeSpaceInOneInstruction) {
     EXPECT_EQ(c.r, 0x40 + 3) << "two per repetition: 131072 wraps to 0";
 }
 
-TEST_F(ProgramTest, CpirStopsOnTheBudgetAndResumes) {
+TEST_F(ProgramTest, CpirStopsOnTheBudgetAndResumes)
+{
     load("cpir_resume");
     m.start();
     EXPECT_EQ(m.run(27), 27u);
@@ -211,7 +224,11 @@ TEST_F(ProgramTest, CpirStopsOnTheBudgetAndResumes) {
     EXPECT_EQ(c.r, static_cast<std::uint8_t>(r0 + 4));
 
     // An interrupt taken between the runs returns onto the ED prefix.
-    m.edit([](z80_context& st) { st.iff1 = st.iff2 = 1; st.im = 1; st.sp = 0x1000; });
+    m.edit([](z80_context& st) {
+        st.iff1 = st.iff2 = 1;
+        st.im = 1;
+        st.sp = 0x1000;
+    });
     ASSERT_EQ(z80_raise_irq(0), 0);
     EXPECT_EQ(m.word(s().sp), 0x0008);
     EXPECT_EQ(m.run(1), 10u);
@@ -233,16 +250,21 @@ TEST_F(ProgramTest, CpirStopsOnTheBudgetAndResumes) {
     EXPECT_EQ(c.pc, 0x0014);
 }
 
-TEST_F(ProgramTest, PrefixWithoutIndexedFormIsDropped) {
+TEST_F(ProgramTest, PrefixWithoutIndexedFormIsDropped)
+{
     load("prefix_drop");
     m.start();
-    m.edit([](z80_context& c) { c.r = 0; c.bc = 0x4200; });
+    m.edit([](z80_context& c) {
+        c.r = 0;
+        c.bc = 0x4200;
+    });
     struct Step {
         unsigned cycles;
         std::uint16_t pc;
         std::uint8_t r;  // a dropped prefix and its byte count 2, the byte then counts again
     };
-    const Step steps[] = {{4, 0x0002, 3}, {14, 0x0007, 7}, {8, 0x000A, 11}, {4, 0x000C, 14}, {14, 0x0014, 18}};
+    const Step steps[] = {
+        {4, 0x0002, 3}, {14, 0x0007, 7}, {8, 0x000A, 11}, {4, 0x000C, 14}, {14, 0x0014, 18}};
     for (const Step& step : steps) {
         SCOPED_TRACE(step.pc);
         EXPECT_EQ(m.run(1), step.cycles);
@@ -254,16 +276,25 @@ TEST_F(ProgramTest, PrefixWithoutIndexedFormIsDropped) {
     EXPECT_EQ(s().af >> 8, 0x42) << "NEG of 0, then LD A,B";
 }
 
-TEST_F(ProgramTest, WordsStraddleHandlerRecordsAndTheWindow) {
+TEST_F(ProgramTest, WordsStraddleHandlerRecordsAndTheWindow)
+{
     Device a, b, c, d;
     a.bytes[0x30FF] = 0x11;
     b.bytes[0x3100] = 0x22;
     for (auto* list : {&m.mem_read, &m.mem_write}) {
         bool read = list == &m.mem_read;
-        TestMachine::add(*list, {0x3000, 0x30FF, read ? z80_mem_fn(device_read<'A'>) : z80_mem_fn(device_write<'A'>), user_of(a)});
-        TestMachine::add(*list, {0x3100, 0x31FF, read ? z80_mem_fn(device_read<'B'>) : z80_mem_fn(device_write<'B'>), user_of(b)});
-        TestMachine::add(*list, {0x3000, 0x3FFF, read ? z80_mem_fn(device_read<'C'>) : z80_mem_fn(device_write<'C'>), user_of(c)});
-        TestMachine::add(*list, {0x2000, 0x2FFF, read ? z80_mem_fn(device_read<'D'>) : z80_mem_fn(device_write<'D'>), user_of(d)});
+        TestMachine::add(*list, {0x3000, 0x30FF,
+                                 read ? z80_mem_fn(device_read<'A'>) : z80_mem_fn(device_write<'A'>),
+                                 user_of(a)});
+        TestMachine::add(*list, {0x3100, 0x31FF,
+                                 read ? z80_mem_fn(device_read<'B'>) : z80_mem_fn(device_write<'B'>),
+                                 user_of(b)});
+        TestMachine::add(*list, {0x3000, 0x3FFF,
+                                 read ? z80_mem_fn(device_read<'C'>) : z80_mem_fn(device_write<'C'>),
+                                 user_of(c)});
+        TestMachine::add(*list, {0x2000, 0x2FFF,
+                                 read ? z80_mem_fn(device_read<'D'>) : z80_mem_fn(device_write<'D'>),
+                                 user_of(d)});
     }
     load("straddle");
     m.start();
@@ -273,16 +304,19 @@ TEST_F(ProgramTest, WordsStraddleHandlerRecordsAndTheWindow) {
     EXPECT_EQ(st.de, 0x2211);
     EXPECT_EQ(st.sp, 0x3101);
     EXPECT_EQ(st.af >> 8, 0x11);
-    EXPECT_EQ(a.log, (std::vector<Access>{{'A', 0x30FF, 0x11}, {'A', 0x30FF, 0x11}, {'A', 0x30FF, 0x11}}));
-    EXPECT_EQ(b.log, (std::vector<Access>{{'B', 0x3100, 0x22}, {'B', 0x31FF, 0xEF}, {'B', 0x3100, 0x22},
-                                          {'B', 0x3100, 0x22}}));
+    EXPECT_EQ(a.log,
+              (std::vector<Access>{{'A', 0x30FF, 0x11}, {'A', 0x30FF, 0x11}, {'A', 0x30FF, 0x11}}));
+    EXPECT_EQ(b.log,
+              (std::vector<Access>{
+                  {'B', 0x3100, 0x22}, {'B', 0x31FF, 0xEF}, {'B', 0x3100, 0x22}, {'B', 0x3100, 0x22}}));
     EXPECT_EQ(c.log, (std::vector<Access>{{'C', 0x3200, 0xBE}})) << "only what A and B do not claim";
     EXPECT_EQ(d.log, (std::vector<Access>{{'D', 0x2000, 0x22}}));
     EXPECT_EQ(m.window[0x1FFF], 0x11);
     EXPECT_EQ(m.window[0x2000], 0x00);
 }
 
-TEST_F(ProgramTest, PortReadsAndWrites) {
+TEST_F(ProgramTest, PortReadsAndWrites)
+{
     TestMachine::add(m.port_read, {0x00, 0x7F, port_read, user_of(dev)});
     TestMachine::add(m.port_write, {0x00, 0x7F, port_write, user_of(dev)});
     dev.answers = {0x00, 0x00, 0x80};

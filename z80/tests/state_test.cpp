@@ -10,7 +10,8 @@
 
 namespace {
 
-void expect_same(const z80_context& a, const z80_context& b) {
+void expect_same(const z80_context& a, const z80_context& b)
+{
     EXPECT_EQ(a.base, b.base);
     EXPECT_EQ(a.mem_read, b.mem_read);
     EXPECT_EQ(a.mem_write, b.mem_write);
@@ -20,25 +21,27 @@ void expect_same(const z80_context& a, const z80_context& b) {
     EXPECT_EQ(a.im, b.im);
     EXPECT_EQ(a.iff2, b.iff2);
     EXPECT_EQ(a.halted, b.halted);
-    const std::uint16_t z80_context::*pairs[] = {&z80_context::af,     &z80_context::bc,     &z80_context::de,
-                                                 &z80_context::hl,     &z80_context::af_alt, &z80_context::bc_alt,
-                                                 &z80_context::de_alt, &z80_context::hl_alt, &z80_context::ix,
-                                                 &z80_context::iy,     &z80_context::sp,     &z80_context::pc,
-                                                 &z80_context::nmi_address, &z80_context::irq_address};
-    for (auto p : pairs) EXPECT_EQ(a.*p, b.*p);
+    const std::uint16_t z80_context::*pairs[] = {
+        &z80_context::af,          &z80_context::bc,         &z80_context::de,     &z80_context::hl,
+        &z80_context::af_alt,      &z80_context::bc_alt,     &z80_context::de_alt, &z80_context::hl_alt,
+        &z80_context::ix,          &z80_context::iy,         &z80_context::sp,     &z80_context::pc,
+        &z80_context::nmi_address, &z80_context::irq_address};
+    for (auto p : pairs)
+        EXPECT_EQ(a.*p, b.*p);
     EXPECT_EQ(a.i, b.i);
     EXPECT_EQ(a.r, b.r);
 }
 
-TEST(StateTest, SaveAfterLoadGivesBackEveryField) {
+TEST(StateTest, SaveAfterLoadGivesBackEveryField)
+{
     std::vector<std::uint8_t> window(0x10000);
     const z80_mem_handler reads[] = {{Z80_MEM_LIST_END, 0, nullptr, 0}};
     const z80_mem_handler writes[] = {{Z80_MEM_LIST_END, 0, nullptr, 0}};
     const z80_port_handler ins[] = {{Z80_PORT_LIST_END, 0, nullptr, 0}};
     const z80_port_handler outs[] = {{Z80_PORT_LIST_END, 0, nullptr, 0}};
-    z80_context in{window.data(), reads, writes, ins, outs, 1, 2, 0, 1,
-                   0x1111, 0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999, 0xAAAA,
-                   0xBBBB, 0xCCCC, 0x0066, 0x0038, 0xDD, 0xEE};
+    z80_context in{window.data(), reads,  writes, ins,    outs,   1,      2,      0,      1,
+                   0x1111,        0x2222, 0x3333, 0x4444, 0x5555, 0x6666, 0x7777, 0x8888, 0x9999,
+                   0xAAAA,        0xBBBB, 0xCCCC, 0x0066, 0x0038, 0xDD,   0xEE};
     z80_load_state(&in);
     z80_context out;
     std::memset(&out, 0x5A, sizeof out);
@@ -52,7 +55,8 @@ TEST(StateTest, SaveAfterLoadGivesBackEveryField) {
     expect_same(in, again);
 }
 
-TEST(StateTest, ResetSetsTheRegistersAndKeepsWindowListsAndCount) {
+TEST(StateTest, ResetSetsTheRegistersAndKeepsWindowListsAndCount)
+{
     TestMachine m;
     m.start();
     m.edit([](z80_context& c) {
@@ -76,7 +80,8 @@ TEST(StateTest, ResetSetsTheRegistersAndKeepsWindowListsAndCount) {
     EXPECT_EQ(c.port_write, before.port_write);
     EXPECT_EQ(c.pc, 0);
     EXPECT_EQ(c.sp, 0);
-    for (std::uint16_t pair : {c.af, c.bc, c.de, c.hl, c.af_alt, c.bc_alt, c.de_alt, c.hl_alt}) EXPECT_EQ(pair, 0);
+    for (std::uint16_t pair : {c.af, c.bc, c.de, c.hl, c.af_alt, c.bc_alt, c.de_alt, c.hl_alt})
+        EXPECT_EQ(pair, 0);
     EXPECT_EQ(c.ix, 0xFFFF);
     EXPECT_EQ(c.iy, 0xFFFF);
     EXPECT_EQ(c.i, 0);
@@ -88,7 +93,8 @@ TEST(StateTest, ResetSetsTheRegistersAndKeepsWindowListsAndCount) {
     EXPECT_EQ(c.nmi_address, 0x66);
 }
 
-TEST(StateTest, AContextNeverFilledInRunsWithoutFollowingNullPointers) {
+TEST(StateTest, AContextNeverFilledInRunsWithoutFollowingNullPointers)
+{
     // The machine loads its context once before it has set the window and
     // lists; a run or an access at that point must not crash.
     z80_context blank{};
@@ -109,7 +115,8 @@ TEST(StateTest, AContextNeverFilledInRunsWithoutFollowingNullPointers) {
     z80_write_byte(0x1234, 0);
 }
 
-TEST(StateTest, AWindowOfFormsThatChargeNothingStillEndsTheRun) {
+TEST(StateTest, AWindowOfFormsThatChargeNothingStillEndsTheRun)
+{
     // Without a limit a run over such bytes would never spend its budget.
     for (std::uint8_t fill : {std::uint8_t(0xED), std::uint8_t(0xDD), std::uint8_t(0xFD)}) {
         SCOPED_TRACE(unsigned(fill));

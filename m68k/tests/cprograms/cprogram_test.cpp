@@ -76,8 +76,8 @@ TEST(CProgramSelfChecks, KnownValuesAndNoFailures)
     EXPECT_EQ(crc[0], 0xCBF43926u);  // CRC-32 of "123456789"
     EXPECT_EQ(crc[3], crc[5]);       // bit by bit = by the table
     const auto sort = run_on_host(WORKLOAD_SORT);
-    EXPECT_EQ(sort[0], 0u);  // values out of order after the sort
-    EXPECT_EQ(sort[5], 0u);  // words out of order
+    EXPECT_EQ(sort[0], 0u);                          // values out of order after the sort
+    EXPECT_EQ(sort[5], 0u);                          // words out of order
     EXPECT_EQ(run_on_host(WORKLOAD_FORMAT)[0], 0u);  // text that does not parse back
     EXPECT_EQ(run_on_host(WORKLOAD_MULDIV)[0], 0u);  // q * b + r != a, or a remainder's sign
 }

@@ -18,7 +18,10 @@ uint32_t workload_random(void)
 typedef void (*workload_fn)(uint32_t *out);
 
 static const workload_fn workloads[WORKLOAD_COUNT] = {
-    crc32_workload, sort_workload, format_workload, muldiv_workload,
+    crc32_workload,
+    sort_workload,
+    format_workload,
+    muldiv_workload,
 };
 
 static const char *const names[WORKLOAD_COUNT] = {"crc32", "sort", "format", "muldiv"};

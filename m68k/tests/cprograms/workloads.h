@@ -10,13 +10,7 @@
 extern "C" {
 #endif
 
-enum {
-    WORKLOAD_CRC32,
-    WORKLOAD_SORT,
-    WORKLOAD_FORMAT,
-    WORKLOAD_MULDIV,
-    WORKLOAD_COUNT
-};
+enum { WORKLOAD_CRC32, WORKLOAD_SORT, WORKLOAD_FORMAT, WORKLOAD_MULDIV, WORKLOAD_COUNT };
 
 /* Every workload writes at most this many result words. */
 #define WORKLOAD_OUT_WORDS 16

@@ -32,14 +32,14 @@ protected:
     }
 };
 
-} // namespace
+}  // namespace
 
 TEST_F(Psg, InitialisesSilentWithTheDocumentedLevels)
 {
     const int32_t levels[16] = {10922, 8675, 6891, 5473, 4348, 3453, 2743, 2179,
                                 1731,  1374, 1092, 867,  689,  547,  434,  0};
     EXPECT_TRUE(std::equal(std::begin(levels), std::end(levels), chip().vol_table));
-    EXPECT_EQ(chip().update_step, 6559);   // 1048576 x 22050 needs 64 bits
+    EXPECT_EQ(chip().update_step, 6559);  // 1048576 x 22050 needs 64 bits
     EXPECT_EQ(chip().rng, psg_rng_seed);
     EXPECT_EQ(chip().output[3], 1);
     for (int r = 1; r < 8; r += 2)
@@ -60,12 +60,12 @@ TEST_F(Psg, LatchAndDataBytesFillTheRegisters)
     EXPECT_EQ(chip().regs[0], 0x0FA);
     EXPECT_EQ(chip().period[0], 6559 * 0x0FA);
 
-    psg_write(0xB5);   // latch tone 1 attenuation: a data byte now is ignored
+    psg_write(0xB5);  // latch tone 1 attenuation: a data byte now is ignored
     psg_write(0x3F);
     EXPECT_EQ(chip().regs[3], 5);
     EXPECT_EQ(chip().regs[2], 0);
 
-    psg_write(0xC0);   // tone 2 period 0 counts as 1
+    psg_write(0xC0);  // tone 2 period 0 counts as 1
     EXPECT_EQ(chip().period[2], 6559);
 }
 
@@ -100,8 +100,13 @@ TEST_F(Psg, TonePitchIsClockOver32N)
 TEST_F(Psg, NoiseShiftRates)
 {
     // Shifts per second: clock / 512, / 1024, / 2048, or tone 2's rate.
-    struct row { uint8_t control; double rate; };
-    const row rows[] = {{0xE4, psg_clock / 512.0}, {0xE5, psg_clock / 1024.0}, {0xE2, psg_clock / 2048.0},
+    struct row {
+        uint8_t control;
+        double rate;
+    };
+    const row rows[] = {{0xE4, psg_clock / 512.0},
+                        {0xE5, psg_clock / 1024.0},
+                        {0xE2, psg_clock / 2048.0},
                         {0xE7, psg_clock / (32.0 * 300)}};
     for (const row& r : rows) {
         psg_init(psg_clock, psg_rate);
@@ -127,7 +132,7 @@ TEST_F(Psg, PeriodicNoiseRepeatsShortlyAndWhiteNoiseDoesNot)
     auto first_repeat = [](uint8_t control) {
         psg_init(psg_clock, psg_rate);
         psg_write(control);
-        psg_write(0xF0);   // audible: a silent channel's count is held back
+        psg_write(0xF0);  // audible: a silent channel's count is held back
         const uint32_t start = chip().rng;
         int16_t sample = 0;
         int shifts = 0;
@@ -170,7 +175,8 @@ TEST_F(Psg, LoudChannelsAreLimitedBeforeAndAfterTheBuffer)
 
 TEST_F(Psg, OddClocksNeitherHangNorOverflow)
 {
-    for (auto [clock, rate] : {std::pair{0, 22050}, std::pair{1, 2000000000}, std::pair{2000000000, 1}}) {
+    for (auto [clock, rate] :
+         {std::pair{0, 22050}, std::pair{1, 2000000000}, std::pair{2000000000, 1}}) {
         psg_init(clock, rate);
         tone(0, 0x3FF, 0);
         tone(1, 1, 0);
@@ -181,7 +187,7 @@ TEST_F(Psg, OddClocksNeitherHangNorOverflow)
     }
     psg_init(psg_clock, psg_rate);
     std::vector<int16_t> big(100000);
-    psg_update(big.data(), int(big.size()));   // silent counts stay in range
+    psg_update(big.data(), int(big.size()));  // silent counts stay in range
     psg_update(big.data(), int(big.size()));
     psg_update(nullptr, 10);
 }
