@@ -403,6 +403,13 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
 
+// True when the four cells from `code` all hold the codes `previous`.
+[[gnu::always_inline]] inline bool repeats_four(const uint8_t* code, uint64_t previous)
+{
+    return ((load_word(code) ^ previous) | (load_word(code + CELL) ^ previous) |
+            (load_word(code + 2 * CELL) ^ previous) | (load_word(code + 3 * CELL) ^ previous)) == 0;
+}
+
 // A run of cells whose codes repeat those of the cell before (a plain
 // background, a run of one tile) takes that cell's pixels instead of
 // converting them, the pixels held once for the whole run. The first cell
@@ -413,12 +420,21 @@ template <uint32_t B>
 {
     uint8_t pattern[CELL * B];
     std::memcpy(pattern, out - CELL * B, sizeof pattern);
-    int32_t n = 0;
-    do {
-        std::memcpy(out + n * CELL * B, pattern, sizeof pattern);
-        ++n;
-    } while (n < left && load_word(code + n * CELL) == previous);
-    return n;
+    // A long run (a plain background) is taken four cells a step, one test
+    // for the four; its end cell by cell.
+    const uint8_t* from = code;
+    const uint8_t* const stop = code + left * CELL;
+    while (stop - from >= RUN_STEP * CELL && repeats_four(from, previous)) {
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < RUN_STEP; ++i)
+            std::memcpy(out + i * CELL * B, pattern, sizeof pattern);
+        from += RUN_STEP * CELL, out += RUN_STEP * CELL * B;
+    }
+    while (from != stop && load_word(from) == previous) {
+        std::memcpy(out, pattern, sizeof pattern);
+        from += CELL, out += CELL * B;
+    }
+    return static_cast<int32_t>((from - code) / CELL);
 }
 
 // The picture's cells: every pixel, eight at a time.
