@@ -164,6 +164,15 @@ constexpr uint64_t EACH_NAME = 0x0001000100010001u;
     return four;
 }
 
+// True when the four cells from `at` lie before `end` and their names are
+// all the one in `four`: once a run has begun it goes on so, four cells a
+// step, without looking at each cell.
+[[gnu::always_inline]] inline bool four_more(const uint8_t* names, const uint8_t* at, const uint8_t* end,
+                                             uint64_t four)
+{
+    return end - at >= RUN_STEP * CELL && four_names(names) == four;
+}
+
 // The cells of one layer's line already decoded, by name: neighbouring
 // cells of a plane row often repeat a few names. The slot is the name's
 // low bits (the second byte in memory).
@@ -282,11 +291,14 @@ bool compose_plane_b(const vdp_state* v, const plane_run& run, line_codes* c)
         for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
             const uint32_t stored = stored_name(names);
             if (stored == last) {
-                if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
-                    for (int32_t i = 0; i < RUN_STEP; ++i)
-                        store_word(at + i * CELL, word);
-                    at += (RUN_STEP - 1) * CELL;
-                    names += (RUN_STEP - 1) * 2;
+                const uint64_t four = stored * EACH_NAME;
+                if (four_more(names, at, end, four)) {
+                    do {
+                        for (int32_t i = 0; i < RUN_STEP; ++i)
+                            store_word(at + i * CELL, word);
+                        at += RUN_STEP * CELL, names += RUN_STEP * 2;
+                    } while (four_more(names, at, end, four));
+                    at -= CELL, names -= 2;  // the loop's own step follows
                     continue;
                 }
             } else {
@@ -341,12 +353,15 @@ bool compose_plane_a(const vdp_state* v, const plane_run& run, line_codes* c)
                 const uint32_t slot = recall(&memo, t, stored, &marks);
                 codes = memo.codes[slot];
                 keep = memo.keep[slot];
-            } else if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
-                if (keep)
-                    for (int32_t i = 0; i < RUN_STEP; ++i)
-                        lay_codes<Marks>(at + i * CELL, codes, keep);
-                at += (RUN_STEP - 1) * CELL;
-                names += (RUN_STEP - 1) * 2;
+            } else if (four_more(names, at, end, stored * EACH_NAME)) {
+                const uint64_t four = stored * EACH_NAME;
+                do {
+                    if (keep)
+                        for (int32_t i = 0; i < RUN_STEP; ++i)
+                            lay_codes<Marks>(at + i * CELL, codes, keep);
+                    at += RUN_STEP * CELL, names += RUN_STEP * 2;
+                } while (four_more(names, at, end, four));
+                at -= CELL, names -= 2;  // the loop's own step follows
                 continue;
             }
             if (keep)
