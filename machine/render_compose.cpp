@@ -186,8 +186,8 @@ constexpr uint32_t SLOT_SHIFT = std::endian::native == std::endian::little ? 8 :
 }
 
 struct cell_memo {
-    uint32_t name[MEMO_SLOTS];  // stored names
-    uint64_t codes[MEMO_SLOTS];
+    uint32_t name[MEMO_SLOTS];   // stored names
+    uint64_t codes[MEMO_SLOTS];  // set only where keep is not 0
     uint64_t keep[MEMO_SLOTS];
 };
 
@@ -205,7 +205,6 @@ template <bool DoubleTiles>
         const uint64_t pixels = cell_pixels(t, name);
         m->name[slot] = stored;
         if (pixels == 0) {  // a clear row (common): nothing shows, and no mark
-            m->codes[slot] = 0;
             m->keep[slot] = 0;
             return slot;
         }
@@ -351,8 +350,9 @@ bool compose_plane_a(const vdp_state* v, const plane_run& run, line_codes* c)
             if (stored != last) {
                 last = stored;
                 const uint32_t slot = recall(&memo, t, stored, &marks);
-                codes = memo.codes[slot];
                 keep = memo.keep[slot];
+                if (keep)
+                    codes = memo.codes[slot];
             } else if (four_more(names, at, end, stored * EACH_NAME)) {
                 const uint64_t four = stored * EACH_NAME;
                 do {
