@@ -164,6 +164,15 @@ constexpr uint64_t EACH_NAME = 0x0001000100010001u;
     return four;
 }
 
+// True when the four cells from `at` lie before `end` and their names are
+// all the one in `four`: once a run has begun it goes on so, four cells a
+// step, without looking at each cell.
+[[gnu::always_inline]] inline bool four_more(const uint8_t* names, const uint8_t* at, const uint8_t* end,
+                                             uint64_t four)
+{
+    return end - at >= RUN_STEP * CELL && four_names(names) == four;
+}
+
 // The cells of one layer's line already decoded, by name: neighbouring
 // cells of a plane row often repeat a few names. The slot is the name's
 // low bits (the second byte in memory).
@@ -177,8 +186,8 @@ constexpr uint32_t SLOT_SHIFT = std::endian::native == std::endian::little ? 8 :
 }
 
 struct cell_memo {
-    uint32_t name[MEMO_SLOTS];  // stored names
-    uint64_t codes[MEMO_SLOTS];
+    uint32_t name[MEMO_SLOTS];   // stored names
+    uint64_t codes[MEMO_SLOTS];  // set only where keep is not 0
     uint64_t keep[MEMO_SLOTS];
 };
 
@@ -196,7 +205,6 @@ template <bool DoubleTiles>
         const uint64_t pixels = cell_pixels(t, name);
         m->name[slot] = stored;
         if (pixels == 0) {  // a clear row (common): nothing shows, and no mark
-            m->codes[slot] = 0;
             m->keep[slot] = 0;
             return slot;
         }
@@ -282,11 +290,14 @@ bool compose_plane_b(const vdp_state* v, const plane_run& run, line_codes* c)
         for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
             const uint32_t stored = stored_name(names);
             if (stored == last) {
-                if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
-                    for (int32_t i = 0; i < RUN_STEP; ++i)
-                        store_word(at + i * CELL, word);
-                    at += (RUN_STEP - 1) * CELL;
-                    names += (RUN_STEP - 1) * 2;
+                const uint64_t four = stored * EACH_NAME;
+                if (four_more(names, at, end, four)) {
+                    do {
+                        for (int32_t i = 0; i < RUN_STEP; ++i)
+                            store_word(at + i * CELL, word);
+                        at += RUN_STEP * CELL, names += RUN_STEP * 2;
+                    } while (four_more(names, at, end, four));
+                    at -= CELL, names -= 2;  // the loop's own step follows
                     continue;
                 }
             } else {
@@ -339,14 +350,18 @@ bool compose_plane_a(const vdp_state* v, const plane_run& run, line_codes* c)
             if (stored != last) {
                 last = stored;
                 const uint32_t slot = recall(&memo, t, stored, &marks);
-                codes = memo.codes[slot];
                 keep = memo.keep[slot];
-            } else if (end - at >= RUN_STEP * CELL && four_names(names) == stored * EACH_NAME) {
                 if (keep)
-                    for (int32_t i = 0; i < RUN_STEP; ++i)
-                        lay_codes<Marks>(at + i * CELL, codes, keep);
-                at += (RUN_STEP - 1) * CELL;
-                names += (RUN_STEP - 1) * 2;
+                    codes = memo.codes[slot];
+            } else if (four_more(names, at, end, stored * EACH_NAME)) {
+                const uint64_t four = stored * EACH_NAME;
+                do {
+                    if (keep)
+                        for (int32_t i = 0; i < RUN_STEP; ++i)
+                            lay_codes<Marks>(at + i * CELL, codes, keep);
+                    at += RUN_STEP * CELL, names += RUN_STEP * 2;
+                } while (four_more(names, at, end, four));
+                at -= CELL, names -= 2;  // the loop's own step follows
                 continue;
             }
             if (keep)
@@ -403,6 +418,13 @@ void compose_layers(const vdp_state* v, int32_t line, const line_sprites* sprite
         compose_sprite<DoubleTiles>(v, sprites->sprite[k], c);
 }
 
+// True when the four cells from `code` all hold the codes `previous`.
+[[gnu::always_inline]] inline bool repeats_four(const uint8_t* code, uint64_t previous)
+{
+    return ((load_word(code) ^ previous) | (load_word(code + CELL) ^ previous) |
+            (load_word(code + 2 * CELL) ^ previous) | (load_word(code + 3 * CELL) ^ previous)) == 0;
+}
+
 // A run of cells whose codes repeat those of the cell before (a plain
 // background, a run of one tile) takes that cell's pixels instead of
 // converting them, the pixels held once for the whole run. The first cell
@@ -413,12 +435,21 @@ template <uint32_t B>
 {
     uint8_t pattern[CELL * B];
     std::memcpy(pattern, out - CELL * B, sizeof pattern);
-    int32_t n = 0;
-    do {
-        std::memcpy(out + n * CELL * B, pattern, sizeof pattern);
-        ++n;
-    } while (n < left && load_word(code + n * CELL) == previous);
-    return n;
+    // A long run (a plain background) is taken four cells a step, one test
+    // for the four; its end cell by cell.
+    const uint8_t* from = code;
+    const uint8_t* const stop = code + left * CELL;
+    while (stop - from >= RUN_STEP * CELL && repeats_four(from, previous)) {
+#pragma GCC unroll 4
+        for (int32_t i = 0; i < RUN_STEP; ++i)
+            std::memcpy(out + i * CELL * B, pattern, sizeof pattern);
+        from += RUN_STEP * CELL, out += RUN_STEP * CELL * B;
+    }
+    while (from != stop && load_word(from) == previous) {
+        std::memcpy(out, pattern, sizeof pattern);
+        from += CELL, out += CELL * B;
+    }
+    return static_cast<int32_t>((from - code) / CELL);
 }
 
 // The picture's cells: every pixel, eight at a time.
