@@ -83,6 +83,10 @@ int32_t tone_time(psg_chip& c, int ch)
 // Time the noise output spent high during one sample.
 int32_t noise_time(psg_chip& c)
 {
+    if (c.count[3] > psg_sample_time) {  // most samples: no shift inside this one
+        c.count[3] -= psg_sample_time;
+        return c.output[3] ? psg_sample_time : 0;
+    }
     int32_t t = 0;
     int32_t left = psg_sample_time;
     while (left > 0) {
