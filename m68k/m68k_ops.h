@@ -188,21 +188,6 @@ static_assert(std::endian::native == std::endian::little,
     return map[(a >> M68K_MAP_PAGE_SHIFT) & (M68K_MAP_PAGES - 1)];
 }
 
-[[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a)
-{
-    if (const uint8_t* page = m68k_map_page(m68k_read_map, a)) [[likely]]
-        return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
-    return m68k_bus_read_8(a);
-}
-
-[[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a)
-{
-    const uint8_t* page = m68k_map_page(m68k_read_map, a);
-    if (page && !(a & 1)) [[likely]]
-        return m68k_map_word(page, a);
-    return m68k_bus_read_16(a);
-}
-
 // Whether a long at a lies in one mapped page at an even address.
 [[gnu::always_inline]] inline bool m68k_map_long_fits(const uint8_t* page, uint32_t a)
 {
@@ -224,63 +209,92 @@ static_assert(std::endian::native == std::endian::little,
     std::memcpy(page + (a & M68K_MAP_OFFSET_MASK), &host, sizeof host);
 }
 
-[[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a)
+// Whether the map's page serves an access of size S at a as one host access.
+template <int S>
+[[gnu::always_inline]] inline bool m68k_fast_fits(const uint8_t* page, uint32_t a)
 {
-    const uint8_t* page = m68k_map_page(m68k_read_map, a);
-    if (m68k_map_long_fits(page, a)) [[likely]]
-        return m68k_map_long(page, a);
-    return m68k_bus_read_long(a);
-}
-
-[[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v)
-{
-    if (uint8_t* page = m68k_map_page(m68k_write_map, a)) [[likely]] {
-        page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
-        return;
-    }
-    m68k_bus_write_8(a, v);
-}
-
-[[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v)
-{
-    uint8_t* page = m68k_map_page(m68k_write_map, a);
-    if (page && !(a & 1)) [[likely]] {
-        m68k_map_store_word(page, a, v);
-        return;
-    }
-    m68k_bus_write_16(a, v);
-}
-
-[[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
-{
-    uint8_t* page = m68k_map_page(m68k_write_map, a);
-    if (m68k_map_long_fits(page, a)) [[likely]] {
-        m68k_map_store_long(page, a, v);
-        return;
-    }
-    m68k_bus_write_long(a, v);
+    if constexpr (S == M68K_BYTE)
+        return page != nullptr;
+    else if constexpr (S == M68K_WORD)
+        return page && !(a & 1);
+    else
+        return m68k_map_long_fits(page, a);
 }
 
 template <int S>
-[[gnu::always_inline]] inline uint32_t m68k_read(uint32_t a)
+[[gnu::always_inline]] inline uint32_t m68k_map_get(const uint8_t* page, uint32_t a)
 {
     if constexpr (S == M68K_BYTE)
-        return m68k_read_8(a);
+        return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
     else if constexpr (S == M68K_WORD)
-        return m68k_read_16(a);
+        return m68k_map_word(page, a);
     else
-        return m68k_read_long(a);
+        return m68k_map_long(page, a);
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_map_put(uint8_t* page, uint32_t a, uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
+    else if constexpr (S == M68K_WORD)
+        m68k_map_store_word(page, a, v);
+    else
+        m68k_map_store_long(page, a, v);
+}
+
+// The bus read or write an access takes where m68k_fast_fits refuses its page.
+template <int S>
+[[gnu::always_inline]] inline uint32_t m68k_bus_read(uint32_t a)
+{
+    if constexpr (S == M68K_BYTE)
+        return m68k_bus_read_8(a);
+    else if constexpr (S == M68K_WORD)
+        return m68k_bus_read_16(a);
+    else
+        return m68k_bus_read_long(a);
+}
+
+template <int S>
+[[gnu::always_inline]] inline void m68k_bus_write(uint32_t a, uint32_t v)
+{
+    if constexpr (S == M68K_BYTE)
+        m68k_bus_write_8(a, v);
+    else if constexpr (S == M68K_WORD)
+        m68k_bus_write_16(a, v);
+    else
+        m68k_bus_write_long(a, v);
+}
+
+// An access of size S: from the map where its page serves it, else the bus.
+template <int S>
+[[gnu::always_inline]] inline uint32_t m68k_read(uint32_t a)
+{
+    const uint8_t* page = m68k_map_page(m68k_read_map, a);
+    if (m68k_fast_fits<S>(page, a)) [[likely]]
+        return m68k_map_get<S>(page, a);
+    return m68k_bus_read<S>(a);
 }
 
 template <int S>
 [[gnu::always_inline]] inline void m68k_write(uint32_t a, uint32_t v)
 {
-    if constexpr (S == M68K_BYTE)
-        m68k_write_8(a, v);
-    else if constexpr (S == M68K_WORD)
-        m68k_write_16(a, v);
-    else
-        m68k_write_long(a, v);
+    uint8_t* page = m68k_map_page(m68k_write_map, a);
+    if (m68k_fast_fits<S>(page, a)) [[likely]] {
+        m68k_map_put<S>(page, a, v);
+        return;
+    }
+    m68k_bus_write<S>(a, v);
+}
+
+[[gnu::always_inline]] inline uint32_t m68k_read_8(uint32_t a) { return m68k_read<M68K_BYTE>(a); }
+[[gnu::always_inline]] inline uint32_t m68k_read_16(uint32_t a) { return m68k_read<M68K_WORD>(a); }
+[[gnu::always_inline]] inline uint32_t m68k_read_long(uint32_t a) { return m68k_read<M68K_LONG>(a); }
+[[gnu::always_inline]] inline void m68k_write_8(uint32_t a, uint32_t v) { m68k_write<M68K_BYTE>(a, v); }
+[[gnu::always_inline]] inline void m68k_write_16(uint32_t a, uint32_t v) { m68k_write<M68K_WORD>(a, v); }
+[[gnu::always_inline]] inline void m68k_write_long(uint32_t a, uint32_t v)
+{
+    m68k_write<M68K_LONG>(a, v);
 }
 
 // A word read with the opcode fetch's conventions: byte reads (so the read
@@ -636,52 +650,6 @@ struct m68k_operand {
     w = m68k_map_long(page, pc);
     pc += 4;
     return true;
-}
-
-// Whether the map's page serves an access of size S at a as one host access.
-template <int S>
-[[gnu::always_inline]] inline bool m68k_fast_fits(const uint8_t* page, uint32_t a)
-{
-    if constexpr (S == M68K_BYTE)
-        return page != nullptr;
-    else if constexpr (S == M68K_WORD)
-        return page && !(a & 1);
-    else
-        return m68k_map_long_fits(page, a);
-}
-
-template <int S>
-[[gnu::always_inline]] inline uint32_t m68k_map_get(const uint8_t* page, uint32_t a)
-{
-    if constexpr (S == M68K_BYTE)
-        return page[(a & M68K_MAP_OFFSET_MASK) ^ 1];
-    else if constexpr (S == M68K_WORD)
-        return m68k_map_word(page, a);
-    else
-        return m68k_map_long(page, a);
-}
-
-template <int S>
-[[gnu::always_inline]] inline void m68k_map_put(uint8_t* page, uint32_t a, uint32_t v)
-{
-    if constexpr (S == M68K_BYTE)
-        page[(a & M68K_MAP_OFFSET_MASK) ^ 1] = static_cast<uint8_t>(v);
-    else if constexpr (S == M68K_WORD)
-        m68k_map_store_word(page, a, v);
-    else
-        m68k_map_store_long(page, a, v);
-}
-
-// The bus write an access takes where m68k_fast_fits refuses its page.
-template <int S>
-[[gnu::always_inline]] inline void m68k_bus_write(uint32_t a, uint32_t v)
-{
-    if constexpr (S == M68K_BYTE)
-        m68k_bus_write_8(a, v);
-    else if constexpr (S == M68K_WORD)
-        m68k_bus_write_16(a, v);
-    else
-        m68k_bus_write_long(a, v);
 }
 
 // The address m68k_ea_address would form, with nothing stored.
