@@ -173,6 +173,24 @@ constexpr uint64_t EACH_NAME = 0x0001000100010001u;
     return end - at >= RUN_STEP * CELL && four_names(names) == four;
 }
 
+// Where the four names from `names` repeat the cell before's (`four`, as
+// four_names reads them), lays them four cells a step while they go on
+// repeating; leaves `at` and `names` on the last cell laid, for the
+// caller's loop to step past. Returns whether it laid any.
+template <class Lay>
+[[gnu::always_inline]] inline bool lay_repeats(const uint8_t*& names, uint8_t*& at, const uint8_t* end,
+                                               uint64_t four, Lay lay)
+{
+    if (!four_more(names, at, end, four))
+        return false;
+    do {
+        lay(at);
+        at += RUN_STEP * CELL, names += RUN_STEP * 2;
+    } while (four_more(names, at, end, four));
+    at -= CELL, names -= 2;
+    return true;
+}
+
 // The cells of one layer's line already decoded, by name: neighbouring
 // cells of a plane row often repeat a few names. The slot is the name's
 // low bits (the second byte in memory).
@@ -290,16 +308,11 @@ bool compose_plane_b(const vdp_state* v, const plane_run& run, line_codes* c)
         for (uint8_t* at = parts[k].at; at != end; at += CELL, names += 2) {
             const uint32_t stored = stored_name(names);
             if (stored == last) {
-                const uint64_t four = stored * EACH_NAME;
-                if (four_more(names, at, end, four)) {
-                    do {
+                if (lay_repeats(names, at, end, stored * EACH_NAME, [&](uint8_t* four) {
                         for (int32_t i = 0; i < RUN_STEP; ++i)
-                            store_word(at + i * CELL, word);
-                        at += RUN_STEP * CELL, names += RUN_STEP * 2;
-                    } while (four_more(names, at, end, four));
-                    at -= CELL, names -= 2;  // the loop's own step follows
+                            store_word(four + i * CELL, word);
+                    }))
                     continue;
-                }
             } else {
                 last = stored;
                 const uint32_t slot = slot_of(stored);
@@ -353,15 +366,11 @@ bool compose_plane_a(const vdp_state* v, const plane_run& run, line_codes* c)
                 keep = memo.keep[slot];
                 if (keep)
                     codes = memo.codes[slot];
-            } else if (four_more(names, at, end, stored * EACH_NAME)) {
-                const uint64_t four = stored * EACH_NAME;
-                do {
-                    if (keep)
-                        for (int32_t i = 0; i < RUN_STEP; ++i)
-                            lay_codes<Marks>(at + i * CELL, codes, keep);
-                    at += RUN_STEP * CELL, names += RUN_STEP * 2;
-                } while (four_more(names, at, end, four));
-                at -= CELL, names -= 2;  // the loop's own step follows
+            } else if (lay_repeats(names, at, end, stored * EACH_NAME, [&](uint8_t* four) {
+                           if (keep)
+                               for (int32_t i = 0; i < RUN_STEP; ++i)
+                                   lay_codes<Marks>(four + i * CELL, codes, keep);
+                       })) {
                 continue;
             }
             if (keep)
