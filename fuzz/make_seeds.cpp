@@ -38,23 +38,13 @@ bool put(const std::filesystem::path& dir, const std::string& name, const bytes&
 std::vector<bytes> midi_files()
 {
     const bytes tempo = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
-    const bytes running = Cat({{0x00, 0x90, 60, 100},
-                               {0x00},
-                               tempo,
-                               {0x00, 62, 100},
-                               {0x00, 0xF0, 0x02, 0x01, 0xF7},
-                               {0x00, 64, 100},
-                               {0x00, 0xF8},
-                               {0x00, 65, 100},
-                               {0x00, 0x95, 70, 0},
-                               {0x00, 0xFF, 0x2F, 0x00}});
     const bytes controls = {0x00, 0xC0, 5,    0x00, 0xB0, 7,    100,  0x00, 0xB0,
                             10,   20,   0x00, 0x90, 60,   90,   0x60, 0xA0, 60,
                             50,   0x40, 0x80, 60,   0,    0x00, 0xB0, 123,  0};
     const bytes drums = {0x00, 0x99, 36, 100, 0x30, 0x89, 36, 0, 0x00, 0x99, 38, 90, 0x30, 0x99, 38, 0};
     return {
         SmfBuilder(0, 1, 500).Track({0x00, 0x40, 0x00, 0x90, 60, 1}).Bytes(),
-        SmfBuilder(1, 2, 500).Track(running).Track({0x00, 71, 99}).Bytes(),
+        cadenzo::test::RunningStatusFile(),
         SmfBuilder(1, 3, 96)
             .Track(controls)
             .Track(drums)

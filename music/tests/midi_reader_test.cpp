@@ -14,6 +14,7 @@ namespace {
 
 using test::Cat;
 using test::RecordingMessages;
+using test::RunningStatusFile;
 using test::SmfBuilder;
 using test::VarLen;
 
@@ -193,20 +194,7 @@ TEST(MidiReader, RunningStatusCrossesMetaSysexAndTracks)
 {
     // Track 1 ends on a note-on of velocity 0 for a silent note: it sets the
     // running status of channel 5 without writing (so without owning) it.
-    const auto tempo = std::vector<uint8_t>{0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
-    const auto bytes = SmfBuilder(1, 2, 500)
-                           .Track(Cat({{0x00, 0x90, 60, 100},
-                                       {0x00},
-                                       tempo,
-                                       {0x00, 62, 100},
-                                       {0x00, 0xF0, 0x02, 0x01, 0xF7},
-                                       {0x00, 64, 100},
-                                       {0x00, 0xF8},
-                                       {0x00, 65, 100},
-                                       {0x00, 0x95, 70, 0},
-                                       {0x00, 0xFF, 0x2F, 0x00}}))
-                           .Track(Cat({{0x00, 71, 99}}))
-                           .Bytes();
+    const auto bytes = RunningStatusFile();
     const Read read = ReadBytes(bytes);
     EXPECT_EQ(read.lists.channels[0],
               (MidiEventList{Ev(0, kMidiNoteOn, 60, 100, 0), Ev(0, kMidiNoteOn, 62, 100, 1),

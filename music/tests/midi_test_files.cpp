@@ -167,4 +167,22 @@ std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts)
     return out;
 }
 
+std::vector<uint8_t> RunningStatusFile()
+{
+    const std::vector<uint8_t> tempo = {0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20};
+    return SmfBuilder(1, 2, 500)
+        .Track(Cat({{0x00, 0x90, 60, 100},
+                    {0x00},
+                    tempo,
+                    {0x00, 62, 100},
+                    {0x00, 0xF0, 0x02, 0x01, 0xF7},
+                    {0x00, 64, 100},
+                    {0x00, 0xF8},
+                    {0x00, 65, 100},
+                    {0x00, 0x95, 70, 0},
+                    {0x00, 0xFF, 0x2F, 0x00}}))
+        .Track(Cat({{0x00, 71, 99}}))
+        .Bytes();
+}
+
 }  // namespace cadenzo::test

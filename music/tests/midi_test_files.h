@@ -57,6 +57,12 @@ private:
 // Concatenates byte lists, for writing events inline.
 std::vector<uint8_t> Cat(std::initializer_list<std::vector<uint8_t>> parts);
 
+// A format-1 file whose running status crosses a tempo event, a sysex and a
+// real-time byte on channel 0, then ends on a silent note-on of channel 5
+// that sets the running status the second track (a bare 71, 99) goes on
+// with: notes 60, 62, 64, 65 on channel 0 and 71 on channel 5.
+std::vector<uint8_t> RunningStatusFile();
+
 class RecordingMessages final : public IMessageBox {
 public:
     void Show(const std::string& text) override { shown.push_back(text); }
