@@ -110,6 +110,11 @@ using debug_callback_fn = int32_t (*)(int32_t code, int32_t param);
 // goes through here.
 int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code);
 
+// Makes the execute loop take its full debugger test before the next
+// instruction. Whatever stores a debugger word on the core thread during an
+// instruction calls this (m68k_call_debugger and reset do it themselves).
+void m68k_end_stretch();
+
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);
 // Puts the processor into its reset state; the first call builds the opcode table.

@@ -27,6 +27,19 @@ constexpr uint32_t VDP_DATA_PORT_MASK = 0xFFFFFC;
 // The slice keeps cycles_left this far above the type's minimum, so that the
 // instruction run on a very negative budget cannot overflow it.
 constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
+// While the debugger has nothing to do, the loop runs stretches of up to
+// this many cycles whose only test per instruction is the cycle one.
+// Requests from other threads wait at most one stretch, which is no
+// different from their arriving that much later.
+constexpr int32_t STRETCH_CYCLES = 256;
+// A stretch floor no cycle count is above: the stretch ends after the
+// instruction that is running.
+constexpr int32_t STRETCH_ENDED = std::numeric_limits<int32_t>::max();
+
+// The running stretch ends when cycles_left is at or below this. Written
+// only on the core thread: by the loop, and by whatever inside an
+// instruction needs the full test at the next one.
+int32_t stretch_floor = 0;
 
 enum class turn_action { fetch, stop, retry };
 
@@ -194,8 +207,7 @@ void arm_break_test()
 }
 
 // Runs the instruction at pc and records it at the history index `next`,
-// which the loop keeps in a local and returns stepped; only the loop's slow
-// path can see the index change under it (a reset also stores a request).
+// which the caller keeps in a local and gets back stepped.
 [[gnu::always_inline]] inline size_t execute_one(uint32_t pc, size_t next)
 {
     m68k_cpu_state& s = m68k_state;
@@ -211,6 +223,20 @@ void arm_break_test()
     return next;
 }
 
+// A stretch: instructions until the cycles drop to the floor, which is the
+// slice's end or STRETCH_CYCLES on, whichever comes first, or until one of
+// them ends the stretch. The history index is read when it starts, since
+// only what ends a stretch can change it (a reset, a callback).
+void run_stretch()
+{
+    m68k_cpu_state& s = m68k_state;
+    stretch_floor = std::max(s.cycles_left - STRETCH_CYCLES, 0);
+    size_t next = s.pc_history_next;
+    do
+        next = execute_one(s.pc, next);
+    while (s.cycles_left > stretch_floor);
+}
+
 int32_t clamp32(int64_t v)
 {
     return static_cast<int32_t>(std::clamp<int64_t>(v, std::numeric_limits<int32_t>::min(),
@@ -221,11 +247,14 @@ int32_t clamp32(int64_t v)
 
 int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code)
 {
+    m68k_end_stretch();
     const int32_t answer = callback(code, 0);
     arm_break_test();
     md_refresh_memory_map();
     return answer;
 }
+
+void m68k_end_stretch() { stretch_floor = STRETCH_ENDED; }
 
 uint32_t m68k_fetch_word(uint32_t a)
 {
@@ -253,20 +282,21 @@ int32_t m68k_run_slice(int32_t budget)
     s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     arm_break_test();
-    size_t next = s.pc_history_next;
     do {
-        // Any state but running takes the slow test. A halted state (a watch
-        // point reported during the last instruction) has no request bits,
-        // so there the turn only tests the break points, as it always did.
+        // Any state but running takes the full test before each instruction.
+        // A halted state (a watch point reported during the last
+        // instruction) has no request bits, so there the turn only tests the
+        // break points, as it always did.
         if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
             if (slow_turn_stops()) {
                 s.cycles_left = 0;
                 return budget;
             }
-            next = s.pc_history_next;
+            // The turn may have called the debugger, which may move the pc.
+            execute_one(s.pc, s.pc_history_next);
+        } else {
+            run_stretch();
         }
-        // The turn may have called the debugger, which may move the pc.
-        next = execute_one(s.pc, next);
     } while (s.cycles_left > 0);
     // The trap cycles of this slice are already in cycles_left.
     const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;
@@ -284,6 +314,7 @@ void m68k_cpu_reset()
     std::memset(s.addr_reg, 0, sizeof s.addr_reg);
     debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
+    m68k_end_stretch();
     s.stop_latch = 0;
     s.irq_level = 0;
     s.flag_t0 = 0;

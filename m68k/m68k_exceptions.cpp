@@ -101,6 +101,7 @@ void double_fault()
 {
     m68k_state.cycles_left = 0;
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
+    m68k_end_stretch();
     if (double_fault_reported)
         return;
     double_fault_reported = true;

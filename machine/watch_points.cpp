@@ -23,6 +23,7 @@ void report_watch(int32_t code)
 {
     debug_state.store(DEBUG_HALTED, std::memory_order_relaxed);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
+    m68k_end_stretch();
     debug_callback_fn callback = debug_callback.load(std::memory_order_relaxed);
     if (callback)
         m68k_call_debugger(callback, code);

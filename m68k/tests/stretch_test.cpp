@@ -1,0 +1,69 @@
+// The execute loop runs instructions in stretches without its full debugger
+// test while nothing is asked of it. What a callback does during an
+// instruction must still be taken at the very next one.
+#include "test_cpu.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr uint32_t ZERO_DIVIDE_VECTOR = 5;
+constexpr int32_t ZERO_DIVIDE_REPORT = DEBUG_CODE_EXCEPTION | ZERO_DIVIDE_VECTOR;
+// The zero divide's handler: a NOP, then the next vector's code.
+constexpr uint32_t HANDLER = test_vector_target(ZERO_DIVIDE_VECTOR);
+constexpr uint32_t AFTER_HANDLER_NOP = HANDLER + 2;
+
+enum class callback_action { step, pause, run_to_after_nop };
+
+callback_action action = callback_action::step;
+std::vector<int32_t> codes;
+
+int32_t act_on_zero_divide(int32_t code, int32_t)
+{
+    codes.push_back(code);
+    if (code != ZERO_DIVIDE_REPORT)
+        return 1;
+    switch (action) {
+    case callback_action::step: debug_state.store(DEBUG_STEP_REQUEST); break;
+    case callback_action::pause: debug_state.store(DEBUG_PAUSE_REQUEST); break;
+    case callback_action::run_to_after_nop:
+        local_break_point.store(AFTER_HANDLER_NOP);
+        debug_state.store(DEBUG_RUN_REQUEST);
+        break;
+    }
+    return 1;
+}
+
+struct case_row {
+    callback_action action;
+    int32_t second_report;
+    uint32_t pc;  // where the processor stops
+};
+
+TEST(Stretch, ARequestStoredByACallbackIsTakenAtTheNextInstruction)
+{
+    const case_row rows[] = {
+        {callback_action::step, DEBUG_CODE_PAUSED, AFTER_HANDLER_NOP},
+        {callback_action::pause, DEBUG_CODE_PAUSED, HANDLER},
+        {callback_action::run_to_after_nop, DEBUG_CODE_BREAK, AFTER_HANDLER_NOP},
+    };
+    for (const case_row& row : rows) {
+        SCOPED_TRACE(static_cast<int>(row.action));
+        test_cpu_setup();
+        // MOVEQ #0,D1; four NOPs, so that the division runs well inside a
+        // stretch; DIVU.W D1,D0 (by zero).
+        test_cpu_code({0x7200, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x80C1});
+        exception_debug.store(1);
+        debug_callback.store(&act_on_zero_divide);
+        action = row.action;
+        codes.clear();
+        m68k_run_slice(2000);
+        EXPECT_EQ(codes, (std::vector<int32_t>{ZERO_DIVIDE_REPORT, row.second_report}));
+        EXPECT_EQ(m68k_state.pc, row.pc);
+        EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+    }
+    exception_debug.store(0);
+    debug_callback.store(nullptr);
+}
+
+}  // namespace
