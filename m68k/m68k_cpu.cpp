@@ -179,9 +179,18 @@ void arm_break_test()
     return stop;
 }
 
-// The fetch from an odd address or from the VDP data port, out of the loop.
-[[gnu::noinline]] uint32_t fetch_opcode_slow(md_machine* m, uint32_t a)
+// The fetch of an opcode word the direct map does not hold: two byte reads,
+// so that the read watch points see opcode bytes, or the VDP data port, or
+// an address error at an odd address. Out of the loop, so that the loop
+// keeps its registers for the mapped fetch; the result is as wide as the
+// table index, so that the loop need not widen it. For an even address,
+// a + 1 stays inside the 24 bits.
+[[gnu::noinline]] size_t fetch_opcode_bus(uint32_t pc)
 {
+    const uint32_t a = pc & M68K_ADDRESS_MASK;
+    md_machine* m = md_current.load(std::memory_order_relaxed);
+    if (!m)
+        return 0;
     if (a & 1)
         m68k_raise_exception(M68K_VEC_ADDRESS_ERROR);
     if ((a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT)
@@ -191,49 +200,41 @@ void arm_break_test()
 }
 
 // The opcode word at pc: from the direct map where it holds the page (the
-// VDP ports never are), else two byte reads, so that the read watch points
-// see opcode bytes. For an even address, a + 1 stays inside the 24 bits.
-[[gnu::always_inline]] inline uint32_t fetch_opcode(uint32_t pc, const uint8_t* page)
+// VDP ports never are), else from the bus.
+[[gnu::always_inline]] inline size_t fetch_opcode(uint32_t pc, const uint8_t* page)
 {
     if (page && !(pc & 1)) [[likely]]
         return m68k_map_word(page, pc);
-    const uint32_t a = pc & M68K_ADDRESS_MASK;
-    md_machine* m = md_current.load(std::memory_order_relaxed);
-    if (!m) [[unlikely]]
-        return 0;
-    if ((a & 1) || (a & VDP_DATA_PORT_MASK) == VDP_DATA_PORT) [[unlikely]]
-        return fetch_opcode_slow(m, a);
-    return (static_cast<uint32_t>(md_read_byte(m, a)) << 8) | md_read_byte(m, a | 1);
+    return fetch_opcode_bus(pc);
 }
 
-// Runs the instruction at pc and records it at the history index `next`,
-// which the caller keeps in a local and gets back stepped.
-[[gnu::always_inline]] inline size_t execute_one(uint32_t pc, size_t next)
+// Runs the instruction at the pc and records it in the history. The index
+// is read from the state each time: kept in a local, GCC copies it between
+// two registers, which costs what the load does.
+[[gnu::always_inline]] inline void execute_one()
 {
     m68k_cpu_state& s = m68k_state;
+    const uint32_t pc = s.pc;
     // The page is read before the pc moves on.
     const uint8_t* page = m68k_pc_read_page();
+    const uint32_t next = s.pc_history_next;
+    s.pc_history_next = (next + 1) & HISTORY_INDEX_MASK;
     s.pc_history[next] = pc;
-    next = (next + 1) & HISTORY_INDEX_MASK;
-    s.pc_history_next = static_cast<uint32_t>(next);
     s.pc = pc + 2;
-    const uint32_t op = fetch_opcode(pc, page);
-    s.ir = op;
+    const size_t op = fetch_opcode(pc, page);
+    s.ir = static_cast<uint32_t>(op);
     opcode_table[op]();
-    return next;
 }
 
 // A stretch: instructions until the cycles drop to the floor, which is the
 // slice's end or STRETCH_CYCLES on, whichever comes first, or until one of
-// them ends the stretch. The history index is read when it starts, since
-// only what ends a stretch can change it (a reset, a callback).
+// them ends the stretch.
 void run_stretch()
 {
     m68k_cpu_state& s = m68k_state;
     stretch_floor = std::max(s.cycles_left - STRETCH_CYCLES, 0);
-    size_t next = s.pc_history_next;
     do
-        next = execute_one(s.pc, next);
+        execute_one();
     while (s.cycles_left > stretch_floor);
 }
 
@@ -292,8 +293,7 @@ int32_t m68k_run_slice(int32_t budget)
                 s.cycles_left = 0;
                 return budget;
             }
-            // The turn may have called the debugger, which may move the pc.
-            execute_one(s.pc, s.pc_history_next);
+            execute_one();
         } else {
             run_stretch();
         }
