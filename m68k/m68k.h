@@ -112,8 +112,14 @@ int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code);
 
 // Makes the execute loop take its full debugger test before the next
 // instruction. Whatever stores a debugger word on the core thread during an
-// instruction calls this (m68k_call_debugger and reset do it themselves).
+// instruction calls this (m68k_call_debugger does it itself; a reset ends
+// the slice). The cycles of the running slice may move out of cycles_left
+// until the instruction ends: an instruction only ever takes cycles off
+// it, or sets it to 0 to end the slice.
 void m68k_end_stretch();
+// Ends the running slice after the running instruction (a double fault, a
+// reset).
+void m68k_end_slice();
 
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);

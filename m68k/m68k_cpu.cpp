@@ -32,14 +32,16 @@ constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
 // Requests from other threads wait at most one stretch, which is no
 // different from their arriving that much later.
 constexpr int32_t STRETCH_CYCLES = 256;
-// A stretch floor no cycle count is above: the stretch ends after the
-// instruction that is running.
-constexpr int32_t STRETCH_ENDED = std::numeric_limits<int32_t>::max();
+// What m68k_end_stretch leaves in cycles_left: below every stretch's floor
+// (0 at least), so the stretch ends after the running instruction.
+constexpr int32_t STRETCH_ENDED_LEFT = -1;
 
-// The running stretch ends when cycles_left is at or below this. Written
-// only on the core thread: by the loop, and by whatever inside an
-// instruction needs the full test at the next one.
-int32_t stretch_floor = 0;
+// The cycles m68k_end_stretch took out of cycles_left during the running
+// instruction; the loop gives them back after it, so the slice's count is
+// always cycles_left + stretch_bank. Core thread only, like the flag below:
+// outside a slice there is no stretch to end and nothing is banked.
+int64_t stretch_bank = 0;
+bool slice_running = false;
 
 enum class turn_action { fetch, stop, retry };
 
@@ -226,16 +228,33 @@ void arm_break_test()
     opcode_table[op]();
 }
 
+// After an instruction: the cycles banked during it go back into
+// cycles_left. Only an assignment leaves cycles_left at 0 or above after a
+// bank (STOP ends the slice by setting 0); that ends the slice as before.
+[[gnu::noinline]] void return_banked_cycles()
+{
+    m68k_cpu_state& s = m68k_state;
+    if (s.cycles_left < 0)
+        s.cycles_left = static_cast<int32_t>(s.cycles_left + stretch_bank);
+    stretch_bank = 0;
+}
+
 // A stretch: instructions until the cycles drop to the floor, which is the
 // slice's end or STRETCH_CYCLES on, whichever comes first, or until one of
-// them ends the stretch.
+// them ends the stretch. The floor stays in a register: what ends the
+// stretch moves the cycles instead.
 void run_stretch()
 {
     m68k_cpu_state& s = m68k_state;
-    stretch_floor = std::max(s.cycles_left - STRETCH_CYCLES, 0);
+    const int32_t floor = std::max(s.cycles_left - STRETCH_CYCLES, 0);
     do
         execute_one();
-    while (s.cycles_left > stretch_floor);
+    while (s.cycles_left > floor);
+    // What follows reads cycles_left again rather than reuse the value the
+    // test loaded, so the test per instruction compares it in memory.
+    std::atomic_signal_fence(std::memory_order_seq_cst);
+    if (stretch_bank) [[unlikely]]
+        return_banked_cycles();
 }
 
 int32_t clamp32(int64_t v)
@@ -248,14 +267,27 @@ int32_t clamp32(int64_t v)
 
 int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code)
 {
-    m68k_end_stretch();
     const int32_t answer = callback(code, 0);
     arm_break_test();
     md_refresh_memory_map();
+    m68k_end_stretch();
     return answer;
 }
 
-void m68k_end_stretch() { stretch_floor = STRETCH_ENDED; }
+void m68k_end_stretch()
+{
+    if (!slice_running)
+        return;
+    m68k_cpu_state& s = m68k_state;
+    stretch_bank += static_cast<int64_t>(s.cycles_left) - STRETCH_ENDED_LEFT;
+    s.cycles_left = STRETCH_ENDED_LEFT;
+}
+
+void m68k_end_slice()
+{
+    stretch_bank = 0;
+    m68k_state.cycles_left = 0;
+}
 
 uint32_t m68k_fetch_word(uint32_t a)
 {
@@ -283,6 +315,7 @@ int32_t m68k_run_slice(int32_t budget)
     s.cycles_left = static_cast<int32_t>(start + shift);
     s.owed_cycles = 0;
     arm_break_test();
+    slice_running = true;
     do {
         // Any state but running takes the full test before each instruction.
         // A halted state (a watch point reported during the last
@@ -290,14 +323,17 @@ int32_t m68k_run_slice(int32_t budget)
         // break points, as it always did.
         if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
             if (slow_turn_stops()) {
-                s.cycles_left = 0;
+                m68k_end_slice();
+                slice_running = false;
                 return budget;
             }
             execute_one();
+            return_banked_cycles();
         } else {
             run_stretch();
         }
     } while (s.cycles_left > 0);
+    slice_running = false;
     // The trap cycles of this slice are already in cycles_left.
     const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;
     s.owed_cycles = 0;
@@ -314,7 +350,6 @@ void m68k_cpu_reset()
     std::memset(s.addr_reg, 0, sizeof s.addr_reg);
     debug_state.store(DEBUG_PAUSE_REQUEST, std::memory_order_release);
     local_break_point.store(M68K_NO_BREAK, std::memory_order_relaxed);
-    m68k_end_stretch();
     s.stop_latch = 0;
     s.irq_level = 0;
     s.flag_t0 = 0;
@@ -325,7 +360,7 @@ void m68k_cpu_reset()
     s.vbr = 0;
     s.addr_reg[7] = (static_cast<uint32_t>(md_read_word(0)) << 16) | md_read_word(2);
     s.pc = (static_cast<uint32_t>(md_read_word(4)) << 16) | md_read_word(6);
-    s.cycles_left = 0;
+    m68k_end_slice();
     if (s.cpu_model == 0)
         s.cpu_model = M68K_MODEL_68000;
     if (!s.opcode_table_ready) {

@@ -99,9 +99,8 @@ uint32_t valid_sr_bits()
 // the debugger once.
 void double_fault()
 {
-    m68k_state.cycles_left = 0;
+    m68k_end_slice();
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
-    m68k_end_stretch();
     if (double_fault_reported)
         return;
     double_fault_reported = true;

@@ -67,3 +67,57 @@ TEST(Stretch, ARequestStoredByACallbackIsTakenAtTheNextInstruction)
 }
 
 }  // namespace
+
+// An instruction that reports and then ends the slice: what the report set
+// aside for the stretch must not carry the slice on.
+struct ending_row {
+    const char* name;
+    void (*arrange)();
+    std::vector<uint16_t> code;  // ends with the instruction that ends the slice
+    uint32_t instructions;       // in the code
+    std::vector<int32_t> reports;
+    uint32_t pc;
+};
+
+constexpr uint32_t UNINITIALISED_VECTOR = 15;
+constexpr uint32_t LEVEL_4_AUTOVECTOR = 28;
+
+TEST(Stretch, AnInstructionThatReportsAndEndsTheSliceEndsIt)
+{
+    const ending_row rows[] = {
+        // STOP #$2000 unmasks a pending level 4 interrupt whose vector is
+        // unset: the report, then STOP ends the slice.
+        {"stop",
+         [] {
+             test_bus_poke32(4 * LEVEL_4_AUTOVECTOR, 0);
+             m68k_set_irq_level(4);
+         },
+         {0x4E71, 0x4E71, 0x4E72, 0x2000},
+         3,
+         {DEBUG_CODE_EXCEPTION | static_cast<int32_t>(UNINITIALISED_VECTOR)},
+         test_vector_target(UNINITIALISED_VECTOR)},
+        // A division by zero is reported, and its frame at an odd stack is
+        // a double fault, which halts.
+        {"double fault",
+         [] { m68k_state.addr_reg[7] = 0xFF1001; },
+         {0x7200, 0x4E71, 0x4E71, 0x80C1},
+         4,
+         {ZERO_DIVIDE_REPORT, DEBUG_CODE_EXCEPTION | 3},
+         HANDLER},
+    };
+    for (const ending_row& row : rows) {
+        SCOPED_TRACE(row.name);
+        test_cpu_setup();
+        test_cpu_code(row.code);
+        row.arrange();
+        exception_debug.store(1);
+        debug_callback.store(&test_recording_callback);
+        m68k_run_slice(2000);
+        EXPECT_EQ(test_callback_codes, row.reports);
+        EXPECT_EQ(m68k_state.pc, row.pc);
+        EXPECT_EQ(m68k_state.pc_history_next, row.instructions);
+        EXPECT_LE(m68k_state.cycles_left, 0);
+    }
+    exception_debug.store(0);
+    debug_callback.store(nullptr);
+}
