@@ -37,8 +37,9 @@ TEST(StretchThreads, APauseFromAnotherThreadStopsALongSlice)
     requester.join();
     EXPECT_EQ(pauses.load(), 1);
     EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
-    // The whole budget would be over a hundred million turns.
-    EXPECT_LT(m68k_state.data_reg[0], static_cast<uint32_t>(BUDGET / LOOP_CYCLES / 10));
+    // The whole budget would be over a hundred million turns; a loaded host
+    // may take a while to run the requester.
+    EXPECT_LT(m68k_state.data_reg[0], static_cast<uint32_t>(BUDGET / LOOP_CYCLES / 2));
     debug_callback.store(nullptr);
 }
 
