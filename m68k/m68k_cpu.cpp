@@ -147,8 +147,8 @@ turn_action turn(uint8_t state)
 // Whether the break test can fire: a run-to address or a break-point list.
 // Worked out when the slice starts and again whenever the debugger may have
 // changed either (after every turn that had something to do and after every
-// callback), so that with the debugger idle the loop's test per instruction
-// is one load of debug_state and one of this word.
+// callback), so that with the debugger idle the loop's test between its
+// stretches is one load of debug_state and one of this word.
 uint32_t break_test_armed = 0;
 
 void arm_break_test()
@@ -250,8 +250,9 @@ void run_stretch()
     do
         execute_one();
     while (s.cycles_left > floor);
-    // What follows reads cycles_left again rather than reuse the value the
-    // test loaded, so the test per instruction compares it in memory.
+    // A compiler barrier only: what follows reads cycles_left again instead
+    // of reusing the value the test loaded, which lets the test per
+    // instruction compare with memory rather than load and compare.
     std::atomic_signal_fence(std::memory_order_seq_cst);
     if (stretch_bank) [[unlikely]]
         return_banked_cycles();
