@@ -329,7 +329,8 @@ int32_t m68k_run_slice(int32_t budget)
                 return budget;
             }
             execute_one();
-            return_banked_cycles();
+            if (stretch_bank) [[unlikely]]
+                return_banked_cycles();
         } else {
             run_stretch();
         }
