@@ -221,6 +221,7 @@ int32_t clamp32(int64_t v)
 
 int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code)
 {
+    m68k_hold_flags();
     const int32_t answer = callback(code, 0);
     arm_break_test();
     md_refresh_memory_map();
@@ -260,6 +261,7 @@ int32_t m68k_run_slice(int32_t budget)
         // so there the turn only tests the break points, as it always did.
         if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
             if (slow_turn_stops()) {
+                m68k_hold_flags();
                 s.cycles_left = 0;
                 return budget;
             }
@@ -268,6 +270,7 @@ int32_t m68k_run_slice(int32_t budget)
         // The turn may have called the debugger, which may move the pc.
         next = execute_one(s.pc, next);
     } while (s.cycles_left > 0);
+    m68k_hold_flags();
     // The trap cycles of this slice are already in cycles_left.
     const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;
     s.owed_cycles = 0;

@@ -43,8 +43,10 @@ constexpr const std::array<uint32_t, 65>& shift_mask = S == M68K_BYTE   ? shift_
 template <int S>
 constexpr uint32_t width = 8u * S;
 
+// Every shift and rotate stores N, V and C as well as Z.
 inline void set_nz(uint32_t r, uint32_t sign)
 {
+    m68k_state.flag_kind = M68K_FLAGS_HELD;
     m68k_state.flag_n = r & sign;
     m68k_state.flag_nz = r;
 }
@@ -65,8 +67,7 @@ inline uint32_t shift_asr(uint32_t src, uint32_t n)
         // The sign bit fills the operand: plain 0 or 1 in every flag word.
         const uint32_t bit = negative ? 1 : 0;
         set_xc(bit);
-        m68k_state.flag_n = bit;
-        m68k_state.flag_nz = bit;
+        set_nz(bit, 1);
         m68k_state.flag_v = 0;
         return negative ? m68k_size_mask<S> : 0;
     }
