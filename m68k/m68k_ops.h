@@ -868,19 +868,19 @@ constexpr bool m68k_condition_of(bool c, bool z, bool n, bool v)
     }
 }
 
-// A condition after a subtraction rule, as the compare of the destination d
-// with the source it gives back, d - r.
+// A condition after a subtraction rule from its destination d and result r.
+// With both masked to the size, a borrow leaves r above d, and d > s when
+// 0 < r <= d; the signed forms compare d with the source it gives back.
 template <int CC, int S>
 [[gnu::always_inline]] inline bool m68k_sub_condition(uint32_t d, uint32_t r)
 {
-    const uint32_t s = (d - r) & m68k_size_mask<S>;
     const auto sd = static_cast<int32_t>(m68k_sign_extend<S>(d));
-    const auto ss = static_cast<int32_t>(m68k_sign_extend<S>(s));
+    const auto ss = static_cast<int32_t>(m68k_sign_extend<S>(d - r));
     switch (CC) {
-    case 0x2: return d > s;
-    case 0x3: return d <= s;
-    case 0x4: return d >= s;
-    case 0x5: return d < s;
+    case 0x2: return r - 1 < d;
+    case 0x3: return r - 1 >= d;
+    case 0x4: return r <= d;
+    case 0x5: return r > d;
     case 0xC: return sd >= ss;
     case 0xD: return sd < ss;
     case 0xE: return sd > ss;
@@ -906,15 +906,21 @@ template <int CC, uint32_t Family, int S>
 }
 
 // The sixteen conditions, compiled into each handler. Those on Z alone read
-// flag_nz; the others follow the rule in force.
+// flag_nz; the others follow the rule in force. A long compare is what most
+// conditional branches follow, so its rule is tested first; the switch then
+// covers every value of the kind's four bits, the unused ones as held flags.
+constexpr uint32_t M68K_FLAG_KIND_BITS = 15;
+
 template <int CC>
 [[gnu::always_inline]] inline bool m68k_condition()
 {
     const m68k_cpu_state& s = m68k_state;
-    const uint32_t r = s.flag_nz, o = s.flag_arg;
+    const uint32_t r = s.flag_nz, o = s.flag_arg, kind = s.flag_kind;
     if constexpr (CC == 0x0 || CC == 0x1 || CC == 0x6 || CC == 0x7)
         return m68k_condition_of<CC>(false, r == 0, false, false);
-    switch (s.flag_kind) {
+    if (kind == M68K_FLAGS_SUB + 2) [[likely]]
+        return m68k_sub_condition<CC, M68K_LONG>(o, r);
+    switch (kind & M68K_FLAG_KIND_BITS) {
     case M68K_FLAGS_LOGIC: return m68k_lazy_condition<CC, M68K_FLAGS_LOGIC, M68K_BYTE>(o, r);
     case M68K_FLAGS_LOGIC + 1: return m68k_lazy_condition<CC, M68K_FLAGS_LOGIC, M68K_WORD>(o, r);
     case M68K_FLAGS_LOGIC + 2: return m68k_lazy_condition<CC, M68K_FLAGS_LOGIC, M68K_LONG>(o, r);
@@ -924,6 +930,13 @@ template <int CC>
     case M68K_FLAGS_SUB: return m68k_lazy_condition<CC, M68K_FLAGS_SUB, M68K_BYTE>(o, r);
     case M68K_FLAGS_SUB + 1: return m68k_lazy_condition<CC, M68K_FLAGS_SUB, M68K_WORD>(o, r);
     case M68K_FLAGS_SUB + 2: return m68k_lazy_condition<CC, M68K_FLAGS_SUB, M68K_LONG>(o, r);
+    case M68K_FLAGS_HELD:
+    case 10:
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
     default: return m68k_condition_of<CC>(s.flag_c != 0, r == 0, s.flag_n != 0, s.flag_v != 0);
     }
 }
