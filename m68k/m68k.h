@@ -136,9 +136,10 @@ void m68k_set_sm(uint32_t s, uint32_t m);
 constexpr uint32_t M68K_FLAGS_HELD = 0;
 // The rules, each followed by its word and long forms (kind + 1, kind + 2).
 // The result and the operand are masked to the size.
-constexpr uint32_t M68K_FLAGS_LOGIC = 1;  // N the result's sign, V and C clear
-constexpr uint32_t M68K_FLAGS_ADD = 4;    // result = destination + flag_arg
-constexpr uint32_t M68K_FLAGS_SUB = 7;    // result = flag_arg - source
+constexpr uint32_t M68K_FLAGS_LOGIC = 1;   // N the result's sign, V and C clear
+constexpr uint32_t M68K_FLAGS_ADD = 4;     // result = destination + flag_arg
+constexpr uint32_t M68K_FLAGS_SUB = 7;     // result = flag_arg - source
+constexpr uint32_t M68K_FLAGS_SHIFT = 10;  // N the result's sign, V clear, C the X word
 
 // The N, V and C words a rule gives at one size, as the eager writers
 // stored them: N and V the sign bit in place or 0, C 0 or 1.
@@ -175,6 +176,12 @@ constexpr m68k_nvc_words m68k_sub_nvc(uint32_t d, uint32_t r)
     return {r & sign, (s ^ d) & (d ^ r) & sign, r > d ? 1u : 0u};
 }
 
+template <uint32_t Mask>
+constexpr m68k_nvc_words m68k_shift_nvc(uint32_t r, uint32_t x)
+{
+    return {r & m68k_mask_sign<Mask>, 0, x};
+}
+
 // The N, V and C words the flag words of a state stand for.
 constexpr m68k_nvc_words m68k_nvc_of(const m68k_cpu_state& s)
 {
@@ -189,6 +196,9 @@ constexpr m68k_nvc_words m68k_nvc_of(const m68k_cpu_state& s)
     case M68K_FLAGS_SUB: return m68k_sub_nvc<0xFFu>(o, r);
     case M68K_FLAGS_SUB + 1: return m68k_sub_nvc<0xFFFFu>(o, r);
     case M68K_FLAGS_SUB + 2: return m68k_sub_nvc<0xFFFFFFFFu>(o, r);
+    case M68K_FLAGS_SHIFT: return m68k_shift_nvc<0xFFu>(r, s.flag_x);
+    case M68K_FLAGS_SHIFT + 1: return m68k_shift_nvc<0xFFFFu>(r, s.flag_x);
+    case M68K_FLAGS_SHIFT + 2: return m68k_shift_nvc<0xFFFFFFFFu>(r, s.flag_x);
     default: return {s.flag_n, s.flag_v, s.flag_c};
     }
 }

@@ -790,6 +790,16 @@ template <int S>
     m68k_state.flag_x = static_cast<uint32_t>(w >> (8 * S));
 }
 
+// The shifts that leave V clear and C equal to X (a count of at least 1):
+// the result and the bit shifted out last.
+template <int S>
+[[gnu::always_inline]] inline void m68k_shift_flags(uint32_t r, uint32_t c)
+{
+    m68k_state.flag_nz = r;
+    m68k_state.flag_kind = M68K_FLAGS_SHIFT + m68k_size_index<S>;
+    m68k_state.flag_x = c;
+}
+
 // The subtraction rule without X, as the compares use it.
 template <int S>
 [[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t, uint32_t d, uint64_t w)
@@ -892,15 +902,17 @@ template <int CC, int S>
     }
 }
 
-// A condition under one rule at one size.
+// A condition under one rule at one size; o is the rule's operand (for the
+// shift rule, the X word).
 template <int CC, uint32_t Family, int S>
 [[gnu::always_inline]] inline bool m68k_lazy_condition(uint32_t o, uint32_t r)
 {
     if constexpr (Family == M68K_FLAGS_SUB) {
         return m68k_sub_condition<CC, S>(o, r);
     } else {
-        const m68k_nvc_words w = Family == M68K_FLAGS_ADD ? m68k_add_nvc<m68k_size_mask<S>>(o, r)
-                                                          : m68k_logic_nvc<m68k_size_mask<S>>(r);
+        const m68k_nvc_words w = Family == M68K_FLAGS_ADD     ? m68k_add_nvc<m68k_size_mask<S>>(o, r)
+                                 : Family == M68K_FLAGS_SHIFT ? m68k_shift_nvc<m68k_size_mask<S>>(r, o)
+                                                              : m68k_logic_nvc<m68k_size_mask<S>>(r);
         return m68k_condition_of<CC>(w.c, r == 0, w.n, w.v);
     }
 }
@@ -930,10 +942,10 @@ template <int CC>
     case M68K_FLAGS_SUB: return m68k_lazy_condition<CC, M68K_FLAGS_SUB, M68K_BYTE>(o, r);
     case M68K_FLAGS_SUB + 1: return m68k_lazy_condition<CC, M68K_FLAGS_SUB, M68K_WORD>(o, r);
     case M68K_FLAGS_SUB + 2: return m68k_lazy_condition<CC, M68K_FLAGS_SUB, M68K_LONG>(o, r);
+    case M68K_FLAGS_SHIFT: return m68k_lazy_condition<CC, M68K_FLAGS_SHIFT, M68K_BYTE>(s.flag_x, r);
+    case M68K_FLAGS_SHIFT + 1: return m68k_lazy_condition<CC, M68K_FLAGS_SHIFT, M68K_WORD>(s.flag_x, r);
+    case M68K_FLAGS_SHIFT + 2: return m68k_lazy_condition<CC, M68K_FLAGS_SHIFT, M68K_LONG>(s.flag_x, r);
     case M68K_FLAGS_HELD:
-    case 10:
-    case 11:
-    case 12:
     case 13:
     case 14:
     case 15:

@@ -31,7 +31,9 @@ bool condition_holds(uint32_t cc, uint32_t ccr)
     return table[cc];
 }
 
-enum class op { add, sub, cmp, neg, move, cmpa_w };
+enum class op { add, sub, cmp, neg, move, cmpa_w, lsl1, lsr1, asr1, roxl1 };
+
+bool is_shift(op o) { return o == op::lsl1 || o == op::lsr1 || o == op::asr1 || o == op::roxl1; }
 
 struct size_info {
     uint32_t bytes, mask, sign;
@@ -48,7 +50,8 @@ int64_t signed_of(uint32_t v, const size_info& z)
     return (u & z.sign) ? u - int64_t{z.mask} - 1 : u;
 }
 
-// The writer D1 (source) with D0 (destination), or NEG D0, or CMPA.W D1,A1.
+// The writer D1 (source) with D0 (destination), or NEG D0, or CMPA.W D1,A1,
+// or a shift of D0 by 1.
 uint16_t writer_opcode(op o, const size_info& z)
 {
     switch (o) {
@@ -58,14 +61,37 @@ uint16_t writer_opcode(op o, const size_info& z)
     case op::neg: return static_cast<uint16_t>(0x4400 | z.field);
     case op::move: return static_cast<uint16_t>(z.move_bits | 0x0001);
     case op::cmpa_w: return 0xB2C1;
+    case op::lsl1: return static_cast<uint16_t>(0xE308 | z.field);
+    case op::lsr1: return static_cast<uint16_t>(0xE208 | z.field);
+    case op::asr1: return static_cast<uint16_t>(0xE200 | z.field);
+    case op::roxl1: return static_cast<uint16_t>(0xE310 | z.field);
     }
     return 0x4E71;
 }
 
 // The flags the writer must leave, from wide signed and unsigned arithmetic;
 // x_in is the X the writer starts from.
+// A shift by 1: V clear, C and X the bit shifted out.
+uint32_t expected_shift_ccr(op o, const size_info& z, uint32_t d, uint32_t x_in)
+{
+    d &= z.mask;
+    const bool top = d & z.sign;
+    uint32_t r = 0;
+    bool out = false;
+    if (o == op::lsl1 || o == op::roxl1) {
+        r = ((d << 1) | (o == op::roxl1 && x_in ? 1 : 0)) & z.mask;
+        out = top;
+    } else {
+        r = (d >> 1) | (o == op::asr1 && top ? z.sign : 0);
+        out = d & 1;
+    }
+    return (out ? CCR_X | CCR_C : 0) | ((r & z.sign) ? CCR_N : 0) | (r == 0 ? CCR_Z : 0);
+}
+
 uint32_t expected_ccr(op o, const size_info& size, uint32_t d, uint32_t s, uint32_t x_in)
 {
+    if (is_shift(o))
+        return expected_shift_ccr(o, size, d, x_in);
     size_info z = size;
     if (o == op::cmpa_w) {
         z = SIZES[2];
@@ -147,7 +173,8 @@ std::vector<uint32_t> operands(const size_info& z)
 TEST(LazyFlags, EveryConditionAndTheStatusRegisterMatchTheFlagsOfEachWriter)
 {
     test_cpu_setup();
-    const op ops[] = {op::add, op::sub, op::cmp, op::neg, op::move, op::cmpa_w};
+    const op ops[] = {op::add,    op::sub,  op::cmp,  op::neg,  op::move,
+                      op::cmpa_w, op::lsl1, op::lsr1, op::asr1, op::roxl1};
     const uint32_t high = 0xA5A50000;  // above the operand: ignored, kept
     for (op o : ops) {
         for (const size_info& z : SIZES) {
@@ -155,6 +182,8 @@ TEST(LazyFlags, EveryConditionAndTheStatusRegisterMatchTheFlagsOfEachWriter)
                 continue;
             for (uint32_t d : operands(o == op::cmpa_w ? SIZES[2] : z)) {
                 for (uint32_t s : operands(z)) {
+                    if (is_shift(o) && s != 0)
+                        continue;
                     for (uint32_t ccr_in : {0x00u, 0x1Fu}) {
                         const uint32_t dd = z.bytes == 4 || o == op::cmpa_w ? d : (d | high);
                         const uint32_t ss = z.bytes == 4 ? s : (s | high);
