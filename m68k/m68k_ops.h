@@ -790,16 +790,6 @@ template <int S>
     m68k_state.flag_x = static_cast<uint32_t>(w >> (8 * S));
 }
 
-// The shifts that leave V clear and C equal to X (a count of at least 1):
-// the result and the bit shifted out last.
-template <int S>
-[[gnu::always_inline]] inline void m68k_shift_flags(uint32_t r, uint32_t c)
-{
-    m68k_state.flag_nz = r;
-    m68k_state.flag_kind = M68K_FLAGS_SHIFT + m68k_size_index<S>;
-    m68k_state.flag_x = c;
-}
-
 // The subtraction rule without X, as the compares use it.
 template <int S>
 [[gnu::always_inline]] inline void m68k_cmp_flags(uint32_t, uint32_t d, uint64_t w)
@@ -814,6 +804,16 @@ template <int S>
 {
     m68k_cmp_flags<S>(s, d, w);
     m68k_state.flag_x = static_cast<uint32_t>(w >> 63);
+}
+
+// The shifts that leave V clear and C equal to X (a count of at least 1):
+// the result and the bit shifted out last.
+template <int S>
+[[gnu::always_inline]] inline void m68k_shift_flags(uint32_t r, uint32_t c)
+{
+    m68k_state.flag_nz = r;
+    m68k_state.flag_kind = M68K_FLAGS_SHIFT + m68k_size_index<S>;
+    m68k_state.flag_x = c;
 }
 
 // The same, every flag stored (ADDX and SUBX, whose Z follows its own rule).
