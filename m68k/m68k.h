@@ -33,6 +33,8 @@ struct m68k_cpu_state {
     uint32_t flag_nz;     // non-zero = Z clear, 0 = Z set
     uint32_t flag_v;      // non-zero = set
     uint32_t flag_c;      // non-zero = set
+    uint32_t flag_kind;   // M68K_FLAGS_HELD, or the rule giving N, V and C
+    uint32_t flag_arg;    // the operand that rule needs besides flag_nz
     uint32_t irq_mask;    // 0-7
     uint32_t irq_level;   // level the machine asserts during a raise
     uint32_t stop_latch;  // set by STOP, cleared by exceptions and reset
@@ -135,12 +137,106 @@ void m68k_set_irq_level(uint32_t level);  // the machine's interrupt raise
 void m68k_set_sr(uint32_t value);
 void m68k_set_sm(uint32_t s, uint32_t m);
 
+// Lazy condition codes. Most instructions set every flag and the next one
+// overwrites them unread, so the common writers keep only the result (in
+// flag_nz, which always holds Z) and one operand (in flag_arg), and name in
+// flag_kind the rule that gives N, V and C from the two; X is always stored.
+// M68K_FLAGS_HELD means flag_n, flag_v and flag_c hold the flags. Outside a
+// slice and inside every debugger callback the flags are held, so whoever
+// reads or writes the flag words there sees them as they always were.
+constexpr uint32_t M68K_FLAGS_HELD = 0;
+// The rules, each followed by its word and long forms (kind + 1, kind + 2).
+// The result and the operand are masked to the size.
+constexpr uint32_t M68K_FLAGS_LOGIC = 1;   // N the result's sign, V and C clear
+constexpr uint32_t M68K_FLAGS_ADD = 4;     // result = destination + flag_arg
+constexpr uint32_t M68K_FLAGS_SUB = 7;     // result = flag_arg - source
+constexpr uint32_t M68K_FLAGS_SHIFT = 10;  // N the result's sign, V clear, C the X word
+
+// The N, V and C words a rule gives at one size, as the eager writers
+// stored them: N and V the sign bit in place or 0, C 0 or 1.
+struct m68k_nvc_words {
+    uint32_t n, v, c;
+};
+
+template <uint32_t Mask>
+constexpr uint32_t m68k_mask_sign = Mask ^ (Mask >> 1);
+
+template <uint32_t Mask>
+constexpr m68k_nvc_words m68k_logic_nvc(uint32_t r)
+{
+    return {r & m68k_mask_sign<Mask>, 0, 0};
+}
+
+// The destination is the result less the source; a carry left the result
+// below the source.
+template <uint32_t Mask>
+constexpr m68k_nvc_words m68k_add_nvc(uint32_t s, uint32_t r)
+{
+    constexpr uint32_t sign = m68k_mask_sign<Mask>;
+    const uint32_t d = (r - s) & Mask;
+    return {r & sign, (s ^ r) & (d ^ r) & sign, r < s ? 1u : 0u};
+}
+
+// The source is the destination less the result; a borrow left the result
+// above the destination.
+template <uint32_t Mask>
+constexpr m68k_nvc_words m68k_sub_nvc(uint32_t d, uint32_t r)
+{
+    constexpr uint32_t sign = m68k_mask_sign<Mask>;
+    const uint32_t s = (d - r) & Mask;
+    return {r & sign, (s ^ d) & (d ^ r) & sign, r > d ? 1u : 0u};
+}
+
+template <uint32_t Mask>
+constexpr m68k_nvc_words m68k_shift_nvc(uint32_t r, uint32_t x)
+{
+    return {r & m68k_mask_sign<Mask>, 0, x};
+}
+
+// The N, V and C words the flag words of a state stand for.
+constexpr m68k_nvc_words m68k_nvc_of(const m68k_cpu_state& s)
+{
+    const uint32_t r = s.flag_nz, o = s.flag_arg;
+    switch (s.flag_kind) {
+    case M68K_FLAGS_LOGIC: return m68k_logic_nvc<0xFFu>(r);
+    case M68K_FLAGS_LOGIC + 1: return m68k_logic_nvc<0xFFFFu>(r);
+    case M68K_FLAGS_LOGIC + 2: return m68k_logic_nvc<0xFFFFFFFFu>(r);
+    case M68K_FLAGS_ADD: return m68k_add_nvc<0xFFu>(o, r);
+    case M68K_FLAGS_ADD + 1: return m68k_add_nvc<0xFFFFu>(o, r);
+    case M68K_FLAGS_ADD + 2: return m68k_add_nvc<0xFFFFFFFFu>(o, r);
+    case M68K_FLAGS_SUB: return m68k_sub_nvc<0xFFu>(o, r);
+    case M68K_FLAGS_SUB + 1: return m68k_sub_nvc<0xFFFFu>(o, r);
+    case M68K_FLAGS_SUB + 2: return m68k_sub_nvc<0xFFFFFFFFu>(o, r);
+    case M68K_FLAGS_SHIFT: return m68k_shift_nvc<0xFFu>(r, s.flag_x);
+    case M68K_FLAGS_SHIFT + 1: return m68k_shift_nvc<0xFFFFu>(r, s.flag_x);
+    case M68K_FLAGS_SHIFT + 2: return m68k_shift_nvc<0xFFFFFFFFu>(r, s.flag_x);
+    default: return {s.flag_n, s.flag_v, s.flag_c};
+    }
+}
+
+// The N, V and C bits of the status register (0x8, 0x2, 0x1).
+constexpr uint32_t m68k_nvc_bits(const m68k_cpu_state& s)
+{
+    const m68k_nvc_words w = m68k_nvc_of(s);
+    return (w.n ? 0x8u : 0) | (w.v ? 0x2u : 0) | (w.c ? 0x1u : 0);
+}
+
+// Stores the flags a rule gives into flag_n, flag_v and flag_c: before a
+// callback, at the end of a slice, and before an instruction that sets only
+// some of the flags.
+[[gnu::noinline]] void m68k_hold_lazy_flags();
+
+inline void m68k_hold_flags()
+{
+    if (m68k_state.flag_kind != M68K_FLAGS_HELD) [[likely]]
+        m68k_hold_lazy_flags();
+}
+
 // The status register composed from the flag words.
 inline uint32_t m68k_get_sr()
 {
     const m68k_cpu_state& s = m68k_state;
     return (s.flag_t1 ? 0x8000u : 0) | (s.flag_t0 ? 0x4000u : 0) | (s.flag_s ? 0x2000u : 0) |
            (s.flag_m ? 0x1000u : 0) | ((s.irq_mask & 7) << 8) | (s.flag_x ? 0x10u : 0) |
-           (s.flag_n ? 0x8u : 0) | (s.flag_nz ? 0 : 0x4u) | (s.flag_v ? 0x2u : 0) |
-           (s.flag_c ? 0x1u : 0);
+           (s.flag_nz ? 0 : 0x4u) | m68k_nvc_bits(s);
 }

@@ -268,6 +268,7 @@ int32_t clamp32(int64_t v)
 
 int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code)
 {
+    m68k_hold_flags();
     const int32_t answer = callback(code, 0);
     arm_break_test();
     md_refresh_memory_map();
@@ -324,6 +325,7 @@ int32_t m68k_run_slice(int32_t budget)
         // break points, as it always did.
         if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
             if (slow_turn_stops()) {
+                m68k_hold_flags();
                 m68k_end_slice();
                 slice_running = false;
                 return budget;
@@ -335,6 +337,7 @@ int32_t m68k_run_slice(int32_t budget)
             run_stretch();
         }
     } while (s.cycles_left > 0);
+    m68k_hold_flags();
     slice_running = false;
     // The trap cycles of this slice are already in cycles_left.
     const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;

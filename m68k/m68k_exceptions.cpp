@@ -231,6 +231,16 @@ void m68k_set_sm(uint32_t s, uint32_t m)
     st.addr_reg[7] = st.stack_ptr_bank[bank_index(new_s, new_m)];
 }
 
+void m68k_hold_lazy_flags()
+{
+    m68k_cpu_state& s = m68k_state;
+    const m68k_nvc_words w = m68k_nvc_of(s);
+    s.flag_n = w.n;
+    s.flag_v = w.v;
+    s.flag_c = w.c;
+    s.flag_kind = M68K_FLAGS_HELD;
+}
+
 void m68k_set_sr(uint32_t value)
 {
     m68k_cpu_state& s = m68k_state;

@@ -37,7 +37,10 @@ template <arith Op, int S>
 inline void set_flags_x(uint32_t s, uint32_t d, uint64_t w)
 {
     const uint32_t nz = m68k_state.flag_nz;
-    set_flags<Op, S>(s, d, w);
+    if constexpr (Op == arith::add)
+        m68k_add_flags_held<S>(s, d, w);
+    else
+        m68k_sub_flags_held<S>(s, d, w);
     m68k_state.flag_nz = result<S>(w) ? 1 : nz;
 }
 

@@ -15,6 +15,7 @@ inline void set_carry(uint32_t carry) { m68k_state.flag_c = m68k_state.flag_x = 
 template <decimal Op>
 inline uint32_t decimal_compute(uint32_t s, uint32_t d)
 {
+    m68k_hold_flags();
     const int32_t x = static_cast<int32_t>(extend_bit());
     const int32_t ds = static_cast<int32_t>(s), dd = static_cast<int32_t>(d);
     int32_t r;
@@ -72,6 +73,7 @@ void op_nbcd()
 {
     const m68k_operand<M, M68K_BYTE> operand;
     const uint32_t d = operand.read();
+    m68k_hold_flags();
     uint32_t r = (0x9Au - d - extend_bit()) & 0xFF;
     if (r == 0x9A) {
         set_carry(0);

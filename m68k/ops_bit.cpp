@@ -51,6 +51,7 @@ template <bit_op Op, bool Static, m68k_ea M>
 void op_bit()
 {
     const uint32_t number = bit_number<Static>();
+    m68k_hold_flags();
     if constexpr (M == m68k_ea::dn) {
         const uint32_t mask = 1u << (number & 31);
         uint32_t& d = m68k_dreg<0>();

@@ -39,6 +39,7 @@ inline uint32_t top_mask(uint32_t w) { return 0xFFFFFFFFu << (32 - w); }
 
 inline void set_field_flags(uint32_t field, uint32_t w)
 {
+    m68k_hold_flags();
     m68k_state.flag_nz = field;
     m68k_state.flag_n = (field >> (w - 1)) & 1;
 }
@@ -156,6 +157,7 @@ void op_memory()
     const uint32_t mask = top_mask(w);
     if constexpr (Op == bf::ins) {
         const uint32_t top = insert_value(f) << (32 - w);
+        m68k_hold_flags();
         m68k_state.flag_nz = top;
         m68k_state.flag_n = top & 0x80000000u;
         change_memory<Op>(address, b, spill, mask, top);

@@ -9,6 +9,7 @@ namespace {
 constexpr uint32_t COND_SHIFT = 8;
 constexpr int CC_BRA = 0;
 constexpr int CC_BSR = 1;
+constexpr int CC_VS = 9;
 
 // ---------------------------------------------------------------------------
 // Bcc, BRA, BSR
@@ -201,7 +202,7 @@ void op_trap() { m68k_report_trap(M68K_VEC_TRAP + (m68k_state.ir & 15)); }
 
 void op_trapv()
 {
-    if (!m68k_state.flag_v) {
+    if (!m68k_condition<CC_VS>()) {
         m68k_charge(4);
         return;
     }
@@ -221,6 +222,7 @@ void op_chk_w()
         m68k_charge(10 + m68k_ea_cycles<M, M68K_WORD>());
         return;
     }
+    m68k_hold_flags();
     m68k_state.flag_n = value < 0 ? 1 : 0;
     if (!m68k_report_exception(M68K_VEC_CHK))
         return;

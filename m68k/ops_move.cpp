@@ -90,10 +90,7 @@ void op_moveq()
 {
     const uint32_t v = m68k_sign_extend<M68K_BYTE>(m68k_state.ir);
     m68k_dreg<9>() = v;
-    m68k_state.flag_n = v & 0x80000000u;
-    m68k_state.flag_nz = v;
-    m68k_state.flag_v = 0;
-    m68k_state.flag_c = 0;
+    m68k_set_nz_clear_vc<M68K_LONG>(v);
     m68k_charge(4);
 }
 

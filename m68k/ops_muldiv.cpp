@@ -23,10 +23,7 @@ void op_mul()
         product = static_cast<uint32_t>(static_cast<int32_t>(static_cast<int16_t>(s)) *
                                         static_cast<int32_t>(static_cast<int16_t>(dn & 0xFFFF)));
     dn = product;
-    m68k_state.flag_nz = product;
-    m68k_state.flag_n = product & 0x80000000u;
-    m68k_state.flag_v = 0;
-    m68k_state.flag_c = 0;
+    m68k_set_nz_clear_vc<M68K_LONG>(product);
     m68k_charge(MULTIPLY_CYCLES + m68k_ea_cycles<M, M68K_WORD>());
 }
 
@@ -55,6 +52,7 @@ void op_div()
 {
     constexpr int32_t cycles =
         (Sg == sign::unsigned_ ? DIVU_CYCLES : DIVS_CYCLES) + m68k_ea_cycles<M, M68K_WORD>();
+    m68k_hold_flags();
     m68k_state.flag_c = 0;
     const uint32_t s = m68k_ea_read<M, M68K_WORD>();
     if ((s & 0xFFFF) == 0) {

@@ -24,10 +24,7 @@ void op_neg()
     const uint32_t d = dst.read();
     const uint32_t r = (0u - d) & m68k_size_mask<S>;
     dst.write(r);
-    m68k_state.flag_n = r & m68k_sign_bit<S>;
-    m68k_state.flag_nz = r;
-    m68k_state.flag_v = r & d & m68k_sign_bit<S>;
-    m68k_state.flag_c = m68k_state.flag_x = r != 0;
+    m68k_sub_flags<S>(d, 0, uint64_t{0} - d);
     m68k_charge(single_operand_cycles<M, S>());
 }
 
@@ -39,6 +36,7 @@ void op_negx()
     const uint32_t d = dst.read();
     const uint32_t r = (0u - d - (m68k_state.flag_x ? 1u : 0u)) & m68k_size_mask<S>;
     dst.write(r);
+    m68k_state.flag_kind = M68K_FLAGS_HELD;
     m68k_state.flag_n = r & m68k_sign_bit<S>;
     if (r)
         m68k_state.flag_nz = 1;
@@ -52,10 +50,7 @@ template <int S, m68k_ea M>
 void op_clr()
 {
     m68k_ea_write<M, S>(0);
-    m68k_state.flag_n = 0;
-    m68k_state.flag_nz = 0;
-    m68k_state.flag_v = 0;
-    m68k_state.flag_c = 0;
+    m68k_set_nz_clear_vc<S>(0);
     m68k_charge(single_operand_cycles<M, S>());
 }
 

@@ -43,8 +43,10 @@ constexpr const std::array<uint32_t, 65>& shift_mask = S == M68K_BYTE   ? shift_
 template <int S>
 constexpr uint32_t width = 8u * S;
 
+// The shifts that leave C other than X, or set V, store every flag.
 inline void set_nz(uint32_t r, uint32_t sign)
 {
+    m68k_state.flag_kind = M68K_FLAGS_HELD;
     m68k_state.flag_n = r & sign;
     m68k_state.flag_nz = r;
 }
@@ -65,15 +67,12 @@ inline uint32_t shift_asr(uint32_t src, uint32_t n)
         // The sign bit fills the operand: plain 0 or 1 in every flag word.
         const uint32_t bit = negative ? 1 : 0;
         set_xc(bit);
-        m68k_state.flag_n = bit;
-        m68k_state.flag_nz = bit;
+        set_nz(bit, 1);
         m68k_state.flag_v = 0;
         return negative ? m68k_size_mask<S> : 0;
     }
     const uint32_t r = (src >> n) | (negative ? shift_mask<S>[n] : 0);
-    set_xc((src >> (n - 1)) & 1);
-    m68k_state.flag_v = 0;
-    set_nz(r, m68k_sign_bit<S>);
+    m68k_shift_flags<S>(r, (src >> (n - 1)) & 1);
     return r;
 }
 
@@ -98,9 +97,7 @@ inline uint32_t shift_lsr(uint32_t src, uint32_t n)
 {
     const uint64_t s = src;
     const uint32_t r = static_cast<uint32_t>(s >> n);
-    set_xc(static_cast<uint32_t>(s >> (n - 1)) & 1);
-    m68k_state.flag_v = 0;
-    set_nz(r, m68k_sign_bit<S>);
+    m68k_shift_flags<S>(r, static_cast<uint32_t>(s >> (n - 1)) & 1);
     return r;
 }
 
@@ -109,9 +106,7 @@ inline uint32_t shift_lsl(uint32_t src, uint32_t n)
 {
     const uint64_t t = uint64_t{src} << n;
     const uint32_t r = static_cast<uint32_t>(t) & m68k_size_mask<S>;
-    set_xc(static_cast<uint32_t>(t >> width<S>) & 1);
-    m68k_state.flag_v = 0;
-    set_nz(r, m68k_sign_bit<S>);
+    m68k_shift_flags<S>(r, static_cast<uint32_t>(t >> width<S>) & 1);
     return r;
 }
 
@@ -139,8 +134,8 @@ inline uint32_t shift_rox(uint32_t src, uint32_t n)
     constexpr uint32_t w = width<S>;
     constexpr uint64_t all = (uint64_t{1} << (w + 1)) - 1;
     const uint32_t k = n % (w + 1);
-    m68k_state.flag_v = 0;
     if (k == 0) {
+        m68k_state.flag_v = 0;
         m68k_state.flag_c = m68k_state.flag_x;
         set_nz(src, m68k_sign_bit<S>);
         return src;
@@ -149,8 +144,7 @@ inline uint32_t shift_rox(uint32_t src, uint32_t n)
     const uint64_t t =
         Left ? ((v << k) | (v >> (w + 1 - k))) & all : ((v >> k) | (v << (w + 1 - k))) & all;
     const uint32_t r = static_cast<uint32_t>(t) & m68k_size_mask<S>;
-    set_xc(static_cast<uint32_t>(t >> w) & 1);
-    set_nz(r, m68k_sign_bit<S>);
+    m68k_shift_flags<S>(r, static_cast<uint32_t>(t >> w) & 1);
     return r;
 }
 

@@ -22,11 +22,12 @@ uint16_t flag_word(const m68k_cpu_state& s)
     uint16_t f = static_cast<uint16_t>((s.irq_mask & INTERRUPT_MASK) << FLAG_MASK_SHIFT);
     f |= s.flag_t1 ? FLAG_T : 0;
     f |= s.flag_s ? FLAG_S : 0;
+    const uint32_t nvc = m68k_nvc_bits(s);
     f |= s.flag_x ? FLAG_X : 0;
-    f |= s.flag_n ? FLAG_N : 0;
+    f |= (nvc & 0x8) ? FLAG_N : 0;
     f |= s.flag_nz == 0 ? FLAG_Z : 0;
-    f |= s.flag_v ? FLAG_V : 0;
-    f |= s.flag_c ? FLAG_C : 0;
+    f |= (nvc & 0x2) ? FLAG_V : 0;
+    f |= (nvc & 0x1) ? FLAG_C : 0;
     return f;
 }
 
@@ -37,6 +38,7 @@ void set_flags(m68k_cpu_state& s, uint16_t f)
     s.flag_t1 = bit(f, FLAG_T);
     s.flag_s = bit(f, FLAG_S);
     s.irq_mask = (f >> FLAG_MASK_SHIFT) & INTERRUPT_MASK;
+    s.flag_kind = M68K_FLAGS_HELD;
     s.flag_x = bit(f, FLAG_X);
     s.flag_n = bit(f, FLAG_N);
     s.flag_nz = bit(f, FLAG_Z) ? 0 : 1;
