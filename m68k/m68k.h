@@ -33,12 +33,13 @@ struct m68k_cpu_state {
     uint32_t flag_nz;     // non-zero = Z clear, 0 = Z set
     uint32_t flag_v;      // non-zero = set
     uint32_t flag_c;      // non-zero = set
-    uint32_t flag_kind;   // M68K_FLAGS_HELD, or the rule giving N, V and C
-    uint32_t flag_arg;    // the operand that rule needs besides flag_nz
     uint32_t irq_mask;    // 0-7
     uint32_t irq_level;   // level the machine asserts during a raise
     uint32_t stop_latch;  // set by STOP, cleared by exceptions and reset
     int32_t owed_cycles;  // trap cycles the next slice pays if this one ends by a halt
+    // After the fields above, the core's own: how N, V and C are kept.
+    uint32_t flag_kind;  // M68K_FLAGS_HELD, or the rule giving N, V and C
+    uint32_t flag_arg;   // the operand that rule needs besides flag_nz
 };
 
 // The core's data is internal to whatever links it: hidden, so that even
