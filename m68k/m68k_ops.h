@@ -25,13 +25,43 @@
 
 using m68k_handler = void (*)();
 
+// Copies of a list handler with the register fields of its opcodes compiled
+// in, so that the hot forms decode no register number at run time. fields
+// says which fields pick the copy: bits 2-0 (low), bits 11-9 (high) or both;
+// copy[] is indexed as m68k_copy_index gives.
+constexpr uint32_t M68K_FIELD_LOW = 1;
+constexpr uint32_t M68K_FIELD_HIGH = 2;
+constexpr uint32_t M68K_FIELD_BOTH = M68K_FIELD_LOW | M68K_FIELD_HIGH;
+constexpr uint32_t M68K_MAX_COPIES = 64;
+
+struct m68k_reg_copies {
+    uint32_t fields;
+    m68k_handler copy[M68K_MAX_COPIES];
+};
+
+// The opcode bits a set of fields covers.
+constexpr uint32_t m68k_copy_field_bits(uint32_t fields)
+{
+    return ((fields & M68K_FIELD_LOW) ? 0x0007u : 0u) | ((fields & M68K_FIELD_HIGH) ? 0x0E00u : 0u);
+}
+
+// Which copy serves an opcode: its field's value, or 8 * high + low for both.
+constexpr uint32_t m68k_copy_index(uint32_t fields, uint32_t op)
+{
+    const uint32_t low = op & 7;
+    const uint32_t high = (op >> 9) & 7;
+    return fields == M68K_FIELD_BOTH ? 8 * high + low : fields == M68K_FIELD_HIGH ? high : low;
+}
+
 // One element of the opcode list: the handler serves every opcode word w with
-// (w & mask) == match. mask_bits is the number of bits set in mask.
+// (w & mask) == match. mask_bits is the number of bits set in mask. Where
+// copies is set, the table holds the copy for each opcode's fields instead.
 struct m68k_opcode_entry {
     m68k_handler handler;
     uint32_t mask_bits;
     uint32_t mask;
     uint32_t match;
+    const m68k_reg_copies* copies = nullptr;
 };
 
 // Where the families put their entries (opcode_list.cpp owns the storage).
@@ -46,11 +76,48 @@ struct m68k_opcode_sink {
 constexpr uint32_t M68K_OPCODE_LIST_CAPACITY = 4096;
 
 void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask, uint32_t match);
+// The same with copies by register field; copies whose fields the mask
+// fixes are not used.
+void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, const m68k_reg_copies& copies,
+                     uint32_t mask, uint32_t match);
 void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_terminated);
 
 constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint32_t match)
 {
     return {handler, static_cast<uint32_t>(std::popcount(mask)), mask, match};
+}
+
+// Where an opcode's register field finds its register: decoded from ir at
+// run time (shift 0: bits 2-0; shift 9: bits 11-9), or the number reg
+// compiled into a copy. A plain shift converts to the decoded form.
+constexpr int M68K_FROM_IR = -1;
+
+struct m68k_reg_field {
+    int shift;
+    int reg;
+    constexpr m68k_reg_field(int field_shift, int fixed = M68K_FROM_IR) : shift(field_shift), reg(fixed)
+    {
+    }
+};
+
+// The copies of a handler template for the given fields: of.template
+// operator()<High, Low>() gives the copy for those register numbers, a field
+// the copies do not take passed as M68K_FROM_IR.
+template <uint32_t Fields, typename F>
+constexpr m68k_reg_copies m68k_make_copies(F of)
+{
+    constexpr uint32_t n = Fields == M68K_FIELD_BOTH ? 64 : 8;
+    return [&]<int... Is>(std::integer_sequence<int, Is...>)
+    {
+        constexpr auto high = [](int i) {
+            return Fields == M68K_FIELD_BOTH ? i / 8 : Fields == M68K_FIELD_HIGH ? i : M68K_FROM_IR;
+        };
+        constexpr auto low = [](int i) {
+            return Fields == M68K_FIELD_BOTH ? i % 8 : Fields == M68K_FIELD_LOW ? i : M68K_FROM_IR;
+        };
+        return m68k_reg_copies{Fields, {of.template operator()<high(Is), low(Is)>()...}};
+    }
+    (std::make_integer_sequence<int, n>{});
 }
 
 // The table and its build.
@@ -397,17 +464,26 @@ template <int S>
 }
 
 // ---------------------------------------------------------------------------
-// Registers named by opcode fields (Shift 0: bits 2-0; Shift 9: bits 11-9).
+// Registers named by opcode fields (see m68k_reg_field).
 
-template <int Shift>
+template <m68k_reg_field F>
+[[gnu::always_inline]] inline uint32_t m68k_reg_number()
+{
+    static_assert(F.reg >= M68K_FROM_IR && F.reg < 8);
+    if constexpr (F.reg == M68K_FROM_IR)
+        return (m68k_state.ir >> F.shift) & 7;
+    else
+        return static_cast<uint32_t>(F.reg);
+}
+template <m68k_reg_field F>
 [[gnu::always_inline]] inline uint32_t& m68k_dreg()
 {
-    return m68k_state.data_reg[(m68k_state.ir >> Shift) & 7];
+    return m68k_state.data_reg[m68k_reg_number<F>()];
 }
-template <int Shift>
+template <m68k_reg_field F>
 [[gnu::always_inline]] inline uint32_t& m68k_areg()
 {
-    return m68k_state.addr_reg[(m68k_state.ir >> Shift) & 7];
+    return m68k_state.addr_reg[m68k_reg_number<F>()];
 }
 
 // The brief index extension word: base + d8 + Xn (word sign-extended or long).
@@ -523,6 +599,9 @@ constexpr int32_t m68k_ea_cycles()
     return 0;
 }
 
+template <m68k_ea M, m68k_ea... Ms>
+constexpr bool m68k_ea_one_of = ((M == Ms) || ...);
+
 template <m68k_ea M>
 constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
 
@@ -532,28 +611,28 @@ constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u
                                                                            : static_cast<uint32_t>(S);
 
 // Forms the address of a memory mode: reads its extension words and steps
-// its register. Shift selects the register field (0 or MOVE's 9). The result
-// is unmasked.
-template <m68k_ea M, int S, int Shift = 0>
+// its register. R names the register (field 0, or MOVE's 9). The result is
+// unmasked.
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline uint32_t m68k_ea_address()
 {
     static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
     if constexpr (M == m68k_ea::ai) {
-        return m68k_areg<Shift>();
+        return m68k_areg<R>();
     } else if constexpr (M == m68k_ea::pi || M == m68k_ea::pi7) {
-        uint32_t& r = M == m68k_ea::pi7 ? m68k_state.addr_reg[7] : m68k_areg<Shift>();
+        uint32_t& r = M == m68k_ea::pi7 ? m68k_state.addr_reg[7] : m68k_areg<R>();
         uint32_t a = r;
         r = a + m68k_ea_step<M, S>;
         return a;
     } else if constexpr (M == m68k_ea::pd || M == m68k_ea::pd7) {
-        uint32_t& r = M == m68k_ea::pd7 ? m68k_state.addr_reg[7] : m68k_areg<Shift>();
+        uint32_t& r = M == m68k_ea::pd7 ? m68k_state.addr_reg[7] : m68k_areg<R>();
         r -= m68k_ea_step<M, S>;
         return r;
     } else if constexpr (M == m68k_ea::di) {
-        uint32_t base = m68k_areg<Shift>();
+        uint32_t base = m68k_areg<R>();
         return base + m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
     } else if constexpr (M == m68k_ea::ix) {
-        return m68k_ea_index_from(m68k_areg<Shift>());
+        return m68k_ea_index_from(m68k_areg<R>());
     } else if constexpr (M == m68k_ea::aw) {
         return m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
     } else if constexpr (M == m68k_ea::al) {
@@ -569,34 +648,34 @@ template <m68k_ea M, int S, int Shift = 0>
 
 // Reads a source operand (masked to its size): registers give their low
 // bytes, #imm comes from the instruction stream, memory is formed and read.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline uint32_t m68k_ea_read()
 {
     if constexpr (M == m68k_ea::dn)
-        return m68k_dreg<Shift>() & m68k_size_mask<S>;
+        return m68k_dreg<R>() & m68k_size_mask<S>;
     else if constexpr (M == m68k_ea::an)
-        return m68k_areg<Shift>() & m68k_size_mask<S>;
+        return m68k_areg<R>() & m68k_size_mask<S>;
     else if constexpr (M == m68k_ea::imm)
         return m68k_read_imm<S>();
     else
-        return m68k_read<S>(m68k_ea_address<M, S, Shift>());
+        return m68k_read<S>(m68k_ea_address<M, S, R>());
 }
 
 // Forms a destination and writes it without reading it first. A data
 // register keeps its bits above the size.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline void m68k_ea_write(uint32_t v)
 {
     static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
     if constexpr (M == m68k_ea::dn)
-        m68k_store<S>(m68k_dreg<Shift>(), v);
+        m68k_store<S>(m68k_dreg<R>(), v);
     else
-        m68k_write<S>(m68k_ea_address<M, S, Shift>(), v);
+        m68k_write<S>(m68k_ea_address<M, S, R>(), v);
 }
 
 // A read-modify-write operand: the address is formed once, on construction;
 // read and write then use it.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 struct m68k_operand {
     static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
     uint32_t address;
@@ -604,9 +683,9 @@ struct m68k_operand {
     [[gnu::always_inline]] m68k_operand()
     {
         if constexpr (M == m68k_ea::dn)
-            address = (m68k_state.ir >> Shift) & 7;
+            address = m68k_reg_number<R>();
         else
-            address = m68k_ea_address<M, S, Shift>();
+            address = m68k_ea_address<M, S, R>();
     }
     [[gnu::always_inline]] uint32_t read() const
     {
@@ -653,17 +732,17 @@ struct m68k_operand {
 }
 
 // The address m68k_ea_address would form, with nothing stored.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline bool m68k_fast_address(uint32_t& pc, uint32_t& a)
 {
     static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
     uint32_t w = 0;
     if constexpr (M == m68k_ea::ai || M == m68k_ea::pi) {
-        a = m68k_areg<Shift>();
+        a = m68k_areg<R>();
     } else if constexpr (M == m68k_ea::pi7) {
         a = m68k_state.addr_reg[7];
     } else if constexpr (M == m68k_ea::pd) {
-        a = m68k_areg<Shift>() - m68k_ea_step<M, S>;
+        a = m68k_areg<R>() - m68k_ea_step<M, S>;
     } else if constexpr (M == m68k_ea::pd7) {
         a = m68k_state.addr_reg[7] - m68k_ea_step<M, S>;
     } else if constexpr (M == m68k_ea::al) {
@@ -673,7 +752,7 @@ template <m68k_ea M, int S, int Shift = 0>
     } else {
         const uint32_t base = M == m68k_ea::pcdi || M == m68k_ea::pcix ? pc
                               : M == m68k_ea::aw                       ? 0
-                                                                       : m68k_areg<Shift>();
+                                                                       : m68k_areg<R>();
         if (!m68k_fast_ext_16(pc, w))
             return false;
         if constexpr (M == m68k_ea::ix || M == m68k_ea::pcix)
@@ -685,28 +764,28 @@ template <m68k_ea M, int S, int Shift = 0>
 }
 
 // The register step of the mode, once the access is sure to complete.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline void m68k_fast_step(uint32_t a)
 {
     if constexpr (M == m68k_ea::pi)
-        m68k_areg<Shift>() = a + m68k_ea_step<M, S>;
+        m68k_areg<R>() = a + m68k_ea_step<M, S>;
     else if constexpr (M == m68k_ea::pi7)
         m68k_state.addr_reg[7] = a + m68k_ea_step<M, S>;
     else if constexpr (M == m68k_ea::pd)
-        m68k_areg<Shift>() = a;
+        m68k_areg<R>() = a;
     else if constexpr (M == m68k_ea::pd7)
         m68k_state.addr_reg[7] = a;
 }
 
 // A source operand as m68k_ea_read gives it; the register is stepped on
 // success, the pc only moved in the local.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline bool m68k_fast_read(uint32_t& pc, uint32_t& v)
 {
     if constexpr (M == m68k_ea::dn) {
-        v = m68k_dreg<Shift>() & m68k_size_mask<S>;
+        v = m68k_dreg<R>() & m68k_size_mask<S>;
     } else if constexpr (M == m68k_ea::an) {
-        v = m68k_areg<Shift>() & m68k_size_mask<S>;
+        v = m68k_areg<R>() & m68k_size_mask<S>;
     } else if constexpr (M == m68k_ea::imm) {
         if constexpr (S == M68K_LONG) {
             if (!m68k_fast_ext_32(pc, v))
@@ -718,13 +797,13 @@ template <m68k_ea M, int S, int Shift = 0>
         }
     } else {
         uint32_t a;
-        if (!m68k_fast_address<M, S, Shift>(pc, a))
+        if (!m68k_fast_address<M, S, R>(pc, a))
             return false;
         const uint8_t* page = m68k_map_page(m68k_read_map, a);
         if (!m68k_fast_fits<S>(page, a))
             return false;
         v = m68k_map_get<S>(page, a);
-        m68k_fast_step<M, S, Shift>(a);
+        m68k_fast_step<M, S, R>(a);
     }
     return true;
 }
@@ -738,13 +817,16 @@ template <m68k_ea M, int S, void (*Finish)(uint32_t)>
     Finish(m68k_ea_read<M, S>());
 }
 
-template <m68k_ea M, int S, void (*Finish)(uint32_t)>
+// A copy with its registers compiled in passes them in R and Finish, and
+// shares the general form of General, which decodes them from ir.
+template <m68k_ea M, int S, void (*Finish)(uint32_t), m68k_reg_field R = 0,
+          void (*General)(uint32_t) = Finish>
 [[gnu::always_inline]] inline void m68k_source_then()
 {
     uint32_t pc = m68k_state.pc;
     uint32_t v;
-    if (!m68k_fast_read<M, S>(pc, v)) [[unlikely]]
-        return m68k_source_general<M, S, Finish>();
+    if (!m68k_fast_read<M, S, R>(pc, v)) [[unlikely]]
+        return m68k_source_general<M, S, General>();
     m68k_state.pc = pc;
     Finish(v);
 }

@@ -52,26 +52,29 @@ template <int S, m68k_ea Src, m68k_ea Dst>
 
 // The same where the map serves every word: both parts in line, and each
 // part that needs the bus handed to the general form before it changes
-// anything.
-template <int S, m68k_ea Src, m68k_ea Dst>
+// anything. The copies name the source register in RS and the destination
+// register in RD; their general forms decode both from ir.
+template <int S, m68k_ea Src, m68k_ea Dst, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_move()
 {
+    constexpr m68k_reg_field src{0, RS};
+    constexpr m68k_reg_field dst{9, RD};
     uint32_t pc = m68k_state.pc;
     uint32_t v;
-    if (!m68k_fast_read<Src, S, 0>(pc, v)) [[unlikely]]
+    if (!m68k_fast_read<Src, S, src>(pc, v)) [[unlikely]]
         return move_general<S, Src, Dst>();
     m68k_state.pc = pc;
     if constexpr (Dst == m68k_ea::dn) {
-        m68k_store<S>(m68k_dreg<9>(), v);
+        m68k_store<S>(m68k_dreg<dst>(), v);
     } else {
         uint32_t a;
-        if (!m68k_fast_address<Dst, S, 9>(pc, a)) [[unlikely]]
+        if (!m68k_fast_address<Dst, S, dst>(pc, a)) [[unlikely]]
             return move_to_destination<S, Src, Dst>(v);
         uint8_t* page = m68k_map_page(m68k_write_map, a);
         if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
             return move_to_bus<S, Src, Dst>(pc, a, v);
         m68k_state.pc = pc;
-        m68k_fast_step<Dst, S, 9>(a);
+        m68k_fast_step<Dst, S, dst>(a);
         m68k_map_put<S>(page, a, v);
     }
     m68k_set_nz_clear_vc<S>(v);
@@ -97,6 +100,31 @@ void op_moveq()
     m68k_charge(4);
 }
 
+// The forms common enough in compiled code to take copies with their
+// registers compiled in. Between register modes both registers are; where
+// one side is a register and the other an absolute address, an immediate or
+// an indexed or predecrement source, that one register is. Every copy costs
+// text, so the list stays with the forms the profiles show.
+using enum m68k_ea;
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr bool both_registers_compiled =
+    (Dst == dn &&
+     (S == M68K_BYTE ? m68k_ea_one_of<Src, dn, ai, pi, di> : m68k_ea_one_of<Src, dn, an, ai, pi, di>)) ||
+    (S != M68K_BYTE && Src == dn && m68k_ea_one_of<Dst, ai, pi, pd, di>);
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr uint32_t move_copy_fields =
+    both_registers_compiled<S, Src, Dst>                                ? M68K_FIELD_BOTH
+    : Dst == dn&& m68k_ea_one_of<Src, pd, ix, aw, al, pcdi, imm>        ? M68K_FIELD_HIGH
+    : S != M68K_BYTE&& Src == imm&& m68k_ea_one_of<Dst, ai, pi, pd, di> ? M68K_FIELD_HIGH
+    : S != M68K_BYTE&& Src == dn&& m68k_ea_one_of<Dst, aw, al>          ? M68K_FIELD_LOW
+                                                                        : 0u;
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr m68k_reg_copies move_copies = m68k_make_copies<move_copy_fields<S, Src, Dst>>(
+    []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; });
+
 template <int S, m68k_ea Src, m68k_ea Dst>
 void add_move(m68k_opcode_sink& sink)
 {
@@ -104,7 +132,10 @@ void add_move(m68k_opcode_sink& sink)
         LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
     const uint32_t match =
         MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) | m68k_ea_dest_bits(m68k_ea_field_match(Dst));
-    m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);
+    if constexpr (move_copy_fields<S, Src, Dst> != 0)
+        m68k_add_opcode(sink, &op_move<S, Src, Dst>, move_copies<S, Src, Dst>, mask, match);
+    else
+        m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);
 }
 
 using move_dest_modes = m68k_data_alterable_modes;
