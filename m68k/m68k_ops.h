@@ -120,6 +120,21 @@ constexpr m68k_reg_copies m68k_make_copies(F of)
     (std::make_integer_sequence<int, n>{});
 }
 
+// Adds an entry whose table opcodes get the copies of(), a handler template
+// as m68k_make_copies takes it, by the given fields; with no fields, the
+// handler alone.
+template <uint32_t Fields, typename F>
+void m68k_add_opcode_copies(m68k_opcode_sink& sink, m68k_handler handler, F, uint32_t mask,
+                            uint32_t match)
+{
+    if constexpr (Fields == 0) {
+        m68k_add_opcode(sink, handler, mask, match);
+    } else {
+        static constexpr m68k_reg_copies copies = m68k_make_copies<Fields>(F{});
+        m68k_add_opcode(sink, handler, copies, mask, match);
+    }
+}
+
 // The table and its build.
 [[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
@@ -601,6 +616,19 @@ constexpr int32_t m68k_ea_cycles()
 
 template <m68k_ea M, m68k_ea... Ms>
 constexpr bool m68k_ea_one_of = ((M == Ms) || ...);
+
+// Which register fields the copies of a source-to-register form (ADD
+// <ea>,Dn and its kin) take: both registers from a data register source
+// (and an address register for the long forms), the destination's from the
+// common memory and immediate sources. Byte forms, rarer, take none: every
+// copy costs text.
+template <int S, m68k_ea M>
+constexpr uint32_t m68k_to_register_copy_fields =
+    S == M68K_BYTE                                             ? 0u
+    : M == m68k_ea::dn || (S == M68K_LONG && M == m68k_ea::an) ? M68K_FIELD_BOTH
+    : m68k_ea_one_of<M, m68k_ea::pi, m68k_ea::di, m68k_ea::imm> || (S == M68K_LONG && M == m68k_ea::ai)
+        ? M68K_FIELD_HIGH
+        : 0u;
 
 template <m68k_ea M>
 constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
