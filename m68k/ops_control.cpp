@@ -73,7 +73,9 @@ template <int CC>
 
 // The displacement is read from the map before the count moves (a map read
 // changes nothing); where it needs the bus the general form does it all.
-template <int CC>
+// DBF, the loop instruction compiled code uses, takes copies with its
+// counter compiled in (R).
+template <int CC, int R = M68K_FROM_IR>
 void op_dbcc()
 {
     if (m68k_condition<CC>()) {
@@ -86,7 +88,7 @@ void op_dbcc()
     uint32_t disp;
     if (!m68k_fast_ext_16(pc, disp)) [[unlikely]]
         return dbcc_general<CC>();
-    uint32_t& d = m68k_dreg<0>();
+    uint32_t& d = m68k_dreg<m68k_reg_field{0, R}>();
     const uint32_t low = (d - 1) & 0xFFFF;
     d = (d & 0xFFFF0000u) | low;
     if (low != 0xFFFF) {
@@ -277,7 +279,9 @@ void add_dbcc_scc(m68k_opcode_sink& sink)
 {
     m68k_for_each_condition([&]<int CC>() {
         const uint32_t base = 0x50C0 | (static_cast<uint32_t>(CC) << COND_SHIFT);
-        m68k_add_opcode(sink, &op_dbcc<CC>, 0xFFF8, base | 0x08);
+        m68k_add_opcode_copies<(CC == 1 ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_dbcc<CC>, []<int High, int R>() -> m68k_handler { return &op_dbcc<CC, R>; },
+            0xFFF8, base | 0x08);
         m68k_for_each(scc_modes{}, [&]<m68k_ea M>() {
             m68k_add_opcode(sink, &op_scc<CC, M>, 0xFFC0 | m68k_ea_field_mask(M),
                             base | m68k_ea_field_match(M));

@@ -89,10 +89,11 @@ void op_movea()
     m68k_charge(4 + m68k_ea_cycles<Src, S>());
 }
 
+template <int R = M68K_FROM_IR>
 void op_moveq()
 {
     const uint32_t v = m68k_sign_extend<M68K_BYTE>(m68k_state.ir);
-    m68k_dreg<9>() = v;
+    m68k_dreg<m68k_reg_field{9, R}>() = v;
     m68k_state.flag_n = v & 0x80000000u;
     m68k_state.flag_nz = v;
     m68k_state.flag_v = 0;
@@ -178,5 +179,7 @@ void m68k_ops_move(m68k_opcode_sink& sink)
     add_move_grid<M68K_LONG>(sink, m68k_all_modes{}, move_dest_modes{});
     add_movea<M68K_WORD>(sink);
     add_movea<M68K_LONG>(sink);
-    m68k_add_opcode(sink, &op_moveq, 0xF100, 0x7000);
+    m68k_add_opcode_copies<M68K_FIELD_HIGH>(
+        sink, &op_moveq<>, []<int R, int Low>() -> m68k_handler { return &op_moveq<R>; }, 0xF100,
+        0x7000);
 }
