@@ -144,13 +144,14 @@ template <m68k_ea M>
     m68k_charge(jump_cycles<M>() + 8);
 }
 
-// The same with the extension words and the push both in the map.
-template <m68k_ea M>
+// The same with the extension words and the push both in the map. JSR (An)
+// takes copies with An compiled in (R).
+template <m68k_ea M, int R = M68K_FROM_IR>
 void op_jsr()
 {
     uint32_t pc = m68k_state.pc;
     uint32_t target;
-    if (!m68k_fast_address<M, M68K_LONG>(pc, target)) [[unlikely]]
+    if (!m68k_fast_address<M, M68K_LONG, m68k_reg_field{0, R}>(pc, target)) [[unlikely]]
         return jsr_general<M>();
     const uint32_t sp = m68k_state.addr_reg[7] - 4;
     uint8_t* page = m68k_map_page(m68k_write_map, sp);
@@ -294,8 +295,9 @@ void add_jumps(m68k_opcode_sink& sink)
     m68k_for_each(m68k_control_modes{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_jmp<M>, 0xFFC0 | m68k_ea_field_mask(M),
                         0x4EC0 | m68k_ea_field_match(M));
-        m68k_add_opcode(sink, &op_jsr<M>, 0xFFC0 | m68k_ea_field_mask(M),
-                        0x4E80 | m68k_ea_field_match(M));
+        m68k_add_opcode_copies<(M == m68k_ea::ai ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_jsr<M>, []<int High, int R>() -> m68k_handler { return &op_jsr<M, R>; },
+            0xFFC0 | m68k_ea_field_mask(M), 0x4E80 | m68k_ea_field_match(M));
     });
 }
 

@@ -102,28 +102,45 @@ void op_moveq()
 }
 
 // The forms common enough in compiled code to take copies with their
-// registers compiled in. Between register modes both registers are; where
-// one side is a register and the other an absolute address, an immediate or
-// an indexed or predecrement source, that one register is. Every copy costs
-// text, so the list stays with the forms the profiles show.
+// registers compiled in: both registers into Dn from the register modes and
+// from Dn into the address-register modes (fewer of them in the word and
+// byte sizes); one register where the other side is an absolute address,
+// an immediate, or an indexed or predecrement source into Dn. Every copy
+// costs text, so the list stays with the forms the profiles show.
 using enum m68k_ea;
 
-template <int S, m68k_ea Src, m68k_ea Dst>
-constexpr bool both_registers_compiled =
-    (Dst == dn &&
-     (S == M68K_BYTE ? m68k_ea_one_of<Src, dn, ai, pi, di> : m68k_ea_one_of<Src, dn, an, ai, pi, di>)) ||
-    (S != M68K_BYTE && Src == dn && m68k_ea_one_of<Dst, ai, pi, pd, di>);
+template <int S, m68k_ea Src>
+constexpr bool both_into_dn = S == M68K_LONG   ? m68k_ea_one_of<Src, dn, an, ai, pi, di>
+                              : S == M68K_WORD ? m68k_ea_one_of<Src, dn, pi, di>
+                                               : m68k_ea_one_of<Src, dn, ai, pi>;
+
+template <int S, m68k_ea Dst>
+constexpr bool both_from_dn = S == M68K_LONG   ? m68k_ea_one_of<Dst, ai, pi, pd, di>
+                              : S == M68K_WORD ? m68k_ea_one_of<Dst, pi, di>
+                                               : false;
 
 template <int S, m68k_ea Src, m68k_ea Dst>
-constexpr uint32_t move_copy_fields =
-    both_registers_compiled<S, Src, Dst>                                ? M68K_FIELD_BOTH
-    : Dst == dn&& m68k_ea_one_of<Src, pd, ix, aw, al, pcdi, imm>        ? M68K_FIELD_HIGH
-    : S != M68K_BYTE&& Src == imm&& m68k_ea_one_of<Dst, ai, pi, pd, di> ? M68K_FIELD_HIGH
-    : S != M68K_BYTE&& Src == dn&& m68k_ea_one_of<Dst, aw, al>          ? M68K_FIELD_LOW
-                                                                        : 0u;
+constexpr bool both_registers_compiled = (Dst == dn && both_into_dn<S, Src>) ||
+                                         (Src == dn && both_from_dn<S, Dst>);
 
 template <int S, m68k_ea Src, m68k_ea Dst>
-constexpr m68k_reg_copies move_copies = m68k_make_copies<move_copy_fields<S, Src, Dst>>(
+constexpr uint32_t move_copy_fields()
+{
+    if (both_registers_compiled<S, Src, Dst>)
+        return M68K_FIELD_BOTH;
+    if (Dst == dn && m68k_ea_one_of<Src, pd, ix, aw, al, pcdi, imm>)
+        return M68K_FIELD_HIGH;
+    if (S == M68K_BYTE)
+        return 0;
+    if (Src == imm && m68k_ea_one_of<Dst, ai, pi, pd, di>)
+        return M68K_FIELD_HIGH;
+    if (Src == dn && m68k_ea_one_of<Dst, aw, al>)
+        return M68K_FIELD_LOW;
+    return 0;
+}
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr m68k_reg_copies move_copies = m68k_make_copies<move_copy_fields<S, Src, Dst>()>(
     []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; });
 
 template <int S, m68k_ea Src, m68k_ea Dst>
@@ -133,7 +150,7 @@ void add_move(m68k_opcode_sink& sink)
         LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
     const uint32_t match =
         MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) | m68k_ea_dest_bits(m68k_ea_field_match(Dst));
-    if constexpr (move_copy_fields<S, Src, Dst> != 0)
+    if constexpr (move_copy_fields<S, Src, Dst>() != 0)
         m68k_add_opcode(sink, &op_move<S, Src, Dst>, move_copies<S, Src, Dst>, mask, match);
     else
         m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);

@@ -47,11 +47,12 @@ void op_negx()
     m68k_charge(single_operand_cycles<M, S>());
 }
 
-// Writes without reading the operand first.
-template <int S, m68k_ea M>
+// Writes without reading the operand first. CLR.W and CLR.L Dn take copies
+// with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_clr()
 {
-    m68k_ea_write<M, S>(0);
+    m68k_ea_write<M, S, m68k_reg_field{0, R}>(0);
     m68k_state.flag_n = 0;
     m68k_state.flag_nz = 0;
     m68k_state.flag_v = 0;
@@ -159,7 +160,9 @@ void add_size(m68k_opcode_sink& sink)
         const uint32_t mask = 0xFFC0 | m68k_ea_field_mask(M);
         const uint32_t ea = size | m68k_ea_field_match(M);
         m68k_add_opcode(sink, &op_negx<S, M>, mask, 0x4000 | ea);
-        m68k_add_opcode(sink, &op_clr<S, M>, mask, 0x4200 | ea);
+        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_clr<S, M>, []<int High, int R>() -> m68k_handler { return &op_clr<S, M, R>; },
+            mask, 0x4200 | ea);
         m68k_add_opcode(sink, &op_neg<S, M>, mask, 0x4400 | ea);
         m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
             sink, &op_cmpi<S, M>, []<int High, int R>() -> m68k_handler { return &op_cmpi<S, M, R>; },
