@@ -198,11 +198,13 @@ void op_quick_an_of()
 // The datum of a quick copy from its opcode's bits 11-9.
 constexpr uint32_t quick_of_field(int field) { return field == 0 ? 8u : static_cast<uint32_t>(field); }
 
-template <arith Op, int S>
+// ADDX.L and SUBX.L Dy,Dx, the long arithmetic chains compiled code uses,
+// take copies with both registers compiled in (RX, RY).
+template <arith Op, int S, int RX = M68K_FROM_IR, int RY = M68K_FROM_IR>
 void op_x_register()
 {
-    const uint32_t s = m68k_dreg<0>() & m68k_size_mask<S>;
-    uint32_t& dx = m68k_dreg<9>();
+    const uint32_t s = m68k_dreg<m68k_reg_field{0, RY}>() & m68k_size_mask<S>;
+    uint32_t& dx = m68k_dreg<m68k_reg_field{9, RX}>();
     const uint32_t d = dx & m68k_size_mask<S>;
     const uint64_t w = compute<Op>(d, s, m68k_state.flag_x ? 1 : 0);
     m68k_store<S>(dx, result<S>(w));
@@ -299,7 +301,10 @@ void add_size(m68k_opcode_sink& sink)
                 0xF1C0 | field_mask(M), line | adda | field_match(M));
         });
     }
-    m68k_add_opcode(sink, &op_x_register<Op, S>, 0xF1F8, line | 0x100 | size);
+    m68k_add_opcode_copies<(S == M68K_LONG ? M68K_FIELD_BOTH : 0u)>(
+        sink, &op_x_register<Op, S>,
+        []<int RX, int RY>() -> m68k_handler { return &op_x_register<Op, S, RX, RY>; }, 0xF1F8,
+        line | 0x100 | size);
     m68k_add_opcode(sink, &op_x_memory<Op, S, false, false>, 0xF1F8, line | 0x108 | size);
     if constexpr (S == M68K_BYTE) {
         m68k_add_opcode(sink, &op_x_memory<Op, S, true, false>, 0xF1FF, line | 0x10F | size);
