@@ -147,10 +147,11 @@ constexpr int32_t not_cycles()
         return (is_long(S) ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-template <int S, m68k_ea M>
+// NOT Dn takes copies with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_not()
 {
-    const m68k_operand<M, S> dst;
+    const m68k_operand<M, S, m68k_reg_field{0, R}> dst;
     const uint32_t r = ~dst.read() & m68k_size_mask<S>;
     dst.write(r);
     m68k_set_nz_clear_vc<S>(r);
@@ -353,7 +354,11 @@ void add_immediate(m68k_opcode_sink& sink, uint32_t base)
 template <int S>
 void add_not_tst(m68k_opcode_sink& sink)
 {
-    add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, 0x4600 | size_bits<S>,
+    constexpr m68k_ea dn = m68k_ea::dn;
+    m68k_add_opcode_copies<M68K_FIELD_LOW>(
+        sink, &op_not<S, dn>, []<int High, int R>() -> m68k_handler { return &op_not<S, dn, R>; },
+        EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4600 | size_bits<S> | m68k_ea_field_match(dn));
+    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4600 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_not<S, M>; });
     add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_tst<S, M>; });

@@ -131,7 +131,7 @@ constexpr uint32_t move_copy_fields()
     if (Dst == dn && m68k_ea_one_of<Src, pd, ix, aw, al, pcdi, imm>)
         return M68K_FIELD_HIGH;
     if (S == M68K_BYTE)
-        return 0;
+        return Src == dn && Dst == pi ? M68K_FIELD_LOW : 0u;
     if (Src == imm && m68k_ea_one_of<Dst, ai, pi, pd, di>)
         return M68K_FIELD_HIGH;
     if (Src == dn && m68k_ea_one_of<Dst, aw, al>)

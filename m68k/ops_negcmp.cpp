@@ -17,10 +17,11 @@ constexpr int32_t single_operand_cycles()
         return (S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-template <int S, m68k_ea M>
+// NEG Dn takes copies with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_neg()
 {
-    const m68k_operand<M, S> dst;
+    const m68k_operand<M, S, m68k_reg_field{0, R}> dst;
     const uint32_t d = dst.read();
     const uint32_t r = (0u - d) & m68k_size_mask<S>;
     dst.write(r);
@@ -163,7 +164,9 @@ void add_size(m68k_opcode_sink& sink)
         m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
             sink, &op_clr<S, M>, []<int High, int R>() -> m68k_handler { return &op_clr<S, M, R>; },
             mask, 0x4200 | ea);
-        m68k_add_opcode(sink, &op_neg<S, M>, mask, 0x4400 | ea);
+        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_neg<S, M>, []<int High, int R>() -> m68k_handler { return &op_neg<S, M, R>; },
+            mask, 0x4400 | ea);
         m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
             sink, &op_cmpi<S, M>, []<int High, int R>() -> m68k_handler { return &op_cmpi<S, M, R>; },
             mask, 0x0C00 | ea);
@@ -171,7 +174,11 @@ void add_size(m68k_opcode_sink& sink)
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcdi>, 0xFFFF, 0x0C3A | size);
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcix>, 0xFFFF, 0x0C3B | size);
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode_copies<m68k_to_register_copy_fields<S, M>>(
+        // CMP.B Dn,Dn, common in compiled code's byte loops, takes both
+        // registers compiled in as well.
+        constexpr uint32_t fields =
+            S == M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : m68k_to_register_copy_fields<S, M>;
+        m68k_add_opcode_copies<fields>(
             sink, &op_cmp<S, M>, []<int RD, int RS>() -> m68k_handler { return &op_cmp<S, M, RD, RS>; },
             0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M));
     });
