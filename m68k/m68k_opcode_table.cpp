@@ -79,18 +79,4 @@ void m68k_build_opcode_table()
             sub = (sub - 1) & free_bits;
         }
     }
-    m68k_specialise_addsub();
-    m68k_specialise_shift();
-}
-
-void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first, uint32_t last)
-{
-    for (uint32_t op = first; op <= last && op < 0x10000; ++op) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (opcode_table[op] == copies[i].generic) {
-                opcode_table[op] = copies[i].by_field[(op >> 9) & 7];
-                break;
-            }
-        }
-    }
 }

@@ -18,6 +18,7 @@
 #include "m68k.h"
 #include "m68k_bus.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -28,16 +29,18 @@ using m68k_handler = void (*)();
 // Copies of a list handler with the register fields of its opcodes compiled
 // in, so that the hot forms decode no register number at run time. fields
 // says which fields pick the copy: bits 2-0 (low), bits 11-9 (high) or both;
-// copy[] is indexed as m68k_copy_index gives.
+// copy points at m68k_copy_count(fields) handlers, indexed as
+// m68k_copy_index gives.
 constexpr uint32_t M68K_FIELD_LOW = 1;
 constexpr uint32_t M68K_FIELD_HIGH = 2;
 constexpr uint32_t M68K_FIELD_BOTH = M68K_FIELD_LOW | M68K_FIELD_HIGH;
-constexpr uint32_t M68K_MAX_COPIES = 64;
 
 struct m68k_reg_copies {
     uint32_t fields;
-    m68k_handler copy[M68K_MAX_COPIES];
+    const m68k_handler* copy;
 };
+
+constexpr uint32_t m68k_copy_count(uint32_t fields) { return fields == M68K_FIELD_BOTH ? 64 : 8; }
 
 // The opcode bits a set of fields covers.
 constexpr uint32_t m68k_copy_field_bits(uint32_t fields)
@@ -104,9 +107,9 @@ struct m68k_reg_field {
 // operator()<High, Low>() gives the copy for those register numbers, a field
 // the copies do not take passed as M68K_FROM_IR.
 template <uint32_t Fields, typename F>
-constexpr m68k_reg_copies m68k_make_copies(F of)
+constexpr std::array<m68k_handler, m68k_copy_count(Fields)> m68k_make_copies(F of)
 {
-    constexpr uint32_t n = Fields == M68K_FIELD_BOTH ? 64 : 8;
+    constexpr uint32_t n = m68k_copy_count(Fields);
     return [&]<int... Is>(std::integer_sequence<int, Is...>)
     {
         constexpr auto high = [](int i) {
@@ -115,7 +118,7 @@ constexpr m68k_reg_copies m68k_make_copies(F of)
         constexpr auto low = [](int i) {
             return Fields == M68K_FIELD_BOTH ? i % 8 : Fields == M68K_FIELD_LOW ? i : M68K_FROM_IR;
         };
-        return m68k_reg_copies{Fields, {of.template operator()<high(Is), low(Is)>()...}};
+        return std::array<m68k_handler, n>{of.template operator()<high(Is), low(Is)>()...};
     }
     (std::make_integer_sequence<int, n>{});
 }
@@ -130,8 +133,9 @@ void m68k_add_opcode_copies(m68k_opcode_sink& sink, m68k_handler handler, F, uin
     if constexpr (Fields == 0) {
         m68k_add_opcode(sink, handler, mask, match);
     } else {
-        static constexpr m68k_reg_copies copies = m68k_make_copies<Fields>(F{});
-        m68k_add_opcode(sink, handler, copies, mask, match);
+        static constexpr std::array copies = m68k_make_copies<Fields>(F{});
+        static constexpr m68k_reg_copies set{Fields, copies.data()};
+        m68k_add_opcode(sink, handler, set, mask, match);
     }
 }
 
@@ -139,34 +143,6 @@ void m68k_add_opcode_copies(m68k_opcode_sink& sink, m68k_handler handler, F, uin
 [[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
-// After the build, the table's ADDQ/SUBQ and immediate-count shift opcodes
-// get copies of their list handler with bits 11-9 (the datum or count, 0
-// meaning 8) compiled in; the list keeps its entries.
-void m68k_specialise_addsub();
-void m68k_specialise_shift();
-
-// A list handler and its copies by the value of opcode bits 11-9.
-struct m68k_field_copies {
-    m68k_handler generic;
-    m68k_handler by_field[8];
-};
-
-// The copies of a handler template: Of.template operator()<Q>() gives the
-// copy for the datum Q (1-8); field 0 holds the copy for 8.
-template <typename F>
-constexpr m68k_field_copies m68k_copies_by_field(m68k_handler generic, F of)
-{
-    return [&]<uint32_t... Fs>(std::integer_sequence<uint32_t, Fs...>)
-    {
-        return m68k_field_copies{generic, {of.template operator() < Fs == 0 ? 8u : Fs > ()...}};
-    }
-    (std::make_integer_sequence<uint32_t, 8>{});
-}
-
-// Replaces, in the table's opcodes from first to last, every generic handler
-// of the copies with its copy for the opcode's bits 11-9.
-void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first,
-                              uint32_t last);
 // The writable list after the build (sorted), for tests and tools.
 [[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();

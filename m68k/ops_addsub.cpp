@@ -168,8 +168,9 @@ template <arith Op, int R = M68K_FROM_IR>
     m68k_charge(8);
 }
 
-// The list's forms read the datum from the opcode; the table then holds
-// copies with the datum Q (1-8) compiled in (see m68k_specialise_addsub).
+// The list's forms read the datum from the opcode; the table holds copies
+// with the datum Q (1-8) compiled in, and the word and long forms to Dn and
+// the forms to An with their register R as well.
 template <arith Op, int S, m68k_ea M>
 void op_quick()
 {
@@ -281,9 +282,7 @@ void add_size(m68k_opcode_sink& sink)
     m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_immediate<Op, S, M>, 0xFFC0 | field_mask(M),
                         imm | size | field_match(M));
-        // To Dn the copies take the register with the datum; the other
-        // modes get copies by the datum alone after the build.
-        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : 0u)>(
+        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : M68K_FIELD_HIGH)>(
             sink, &op_quick<Op, S, M>,
             []<int Q, int R>() -> m68k_handler { return &op_quick_of<Op, S, M, quick_of_field(Q), R>; },
             0xF1C0 | field_mask(M), quick | size | field_match(M));
@@ -321,52 +320,10 @@ void add_group(m68k_opcode_sink& sink)
     add_size<Op, M68K_LONG>(sink);
 }
 
-constexpr uint32_t QUICK_LINE = 0x5000;
-constexpr uint32_t LINE_SIZE = 0x1000;
-// Two operations, three sizes, at most 10 alterable modes each (the byte
-// forms add (A7)+ and -(A7)). The word and long Dn forms and the An forms
-// take their copies by datum and register from the list instead.
-constexpr uint32_t MAX_QUICK_COPIES = 2 * 3 * 10;
-
-template <arith Op, int S, m68k_ea M>
-constexpr m68k_field_copies copies_of()
-{
-    return m68k_copies_by_field(&op_quick<Op, S, M>,
-                                []<uint32_t Q>() -> m68k_handler { return &op_quick_of<Op, S, M, Q>; });
-}
-
-template <arith Op, int S>
-void collect_copies(m68k_field_copies* out, uint32_t& n)
-{
-    m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
-        if constexpr (S == M68K_BYTE || M != m68k_ea::dn) {
-            if (n < MAX_QUICK_COPIES)
-                out[n++] = copies_of<Op, S, M>();
-        }
-    });
-}
-
-template <arith Op>
-void collect_group_copies(m68k_field_copies* out, uint32_t& n)
-{
-    collect_copies<Op, M68K_BYTE>(out, n);
-    collect_copies<Op, M68K_WORD>(out, n);
-    collect_copies<Op, M68K_LONG>(out, n);
-}
-
 }  // namespace
 
 void m68k_ops_addsub(m68k_opcode_sink& sink)
 {
     add_group<arith::add>(sink);
     add_group<arith::sub>(sink);
-}
-
-void m68k_specialise_addsub()
-{
-    m68k_field_copies copies[MAX_QUICK_COPIES];
-    uint32_t n = 0;
-    collect_group_copies<arith::add>(copies, n);
-    collect_group_copies<arith::sub>(copies, n);
-    m68k_specialise_by_field(copies, n, QUICK_LINE, QUICK_LINE + LINE_SIZE - 1);
 }

@@ -140,20 +140,15 @@ constexpr uint32_t move_copy_fields()
 }
 
 template <int S, m68k_ea Src, m68k_ea Dst>
-constexpr m68k_reg_copies move_copies = m68k_make_copies<move_copy_fields<S, Src, Dst>()>(
-    []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; });
-
-template <int S, m68k_ea Src, m68k_ea Dst>
 void add_move(m68k_opcode_sink& sink)
 {
     const uint32_t mask =
         LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
     const uint32_t match =
         MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) | m68k_ea_dest_bits(m68k_ea_field_match(Dst));
-    if constexpr (move_copy_fields<S, Src, Dst>() != 0)
-        m68k_add_opcode(sink, &op_move<S, Src, Dst>, move_copies<S, Src, Dst>, mask, match);
-    else
-        m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);
+    m68k_add_opcode_copies<move_copy_fields<S, Src, Dst>()>(
+        sink, &op_move<S, Src, Dst>,
+        []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; }, mask, match);
 }
 
 using move_dest_modes = m68k_data_alterable_modes;

@@ -180,8 +180,8 @@ template <shift_kind K, bool Left, int S, int R = M68K_FROM_IR>
 }
 
 // Count in bits 11-9: 1-7, and 0 for 8. The table holds copies with the
-// count N compiled in (see m68k_specialise_shift); the common ones (see
-// copied_from_list) have the register R compiled in as well.
+// count N compiled in; the common ones (see copied_from_list) have the
+// register R compiled in as well.
 template <shift_kind K, bool Left, int S>
 void op_shift_immediate()
 {
@@ -242,9 +242,9 @@ constexpr uint32_t size_bits = (S == M68K_BYTE   ? 0u
                                << 6;
 
 // The forms compiled code uses most, the word and long logical shifts, take
-// copies with their register compiled in from the list (with the count for
-// the immediate forms); the others get copies by count alone after the
-// build. Every copy costs text.
+// copies with their register compiled in (with the count for the immediate
+// forms); the other immediate forms take copies by count alone. Every copy
+// costs text.
 template <shift_kind K, int S>
 constexpr bool copied_from_list = S != M68K_BYTE&& K == shift_kind::logical;
 
@@ -253,7 +253,7 @@ void add_register_forms(m68k_opcode_sink& sink)
 {
     const uint32_t match =
         LINE_E | (Left ? LEFT_BIT : 0) | size_bits<S> | (static_cast<uint32_t>(K) << 3);
-    constexpr uint32_t fields = copied_from_list<K, S> ? M68K_FIELD_BOTH : 0u;
+    constexpr uint32_t fields = copied_from_list<K, S> ? M68K_FIELD_BOTH : M68K_FIELD_HIGH;
     m68k_add_opcode_copies<fields>(
         sink, &op_shift_immediate<K, Left, S>,
         []<int N, int R>() -> m68k_handler {
@@ -286,48 +286,7 @@ void add_both_directions(m68k_opcode_sink& sink)
     add_operation<K, true>(sink);
 }
 
-// Four kinds, two directions, three sizes.
-constexpr uint32_t IMMEDIATE_FORMS = 4 * 2 * 3;
-
-template <shift_kind K, bool Left, int S>
-void collect_copies(m68k_field_copies* out, uint32_t& n)
-{
-    if constexpr (copied_from_list<K, S>)
-        return;
-    if (n < IMMEDIATE_FORMS)
-        out[n++] =
-            m68k_copies_by_field(&op_shift_immediate<K, Left, S>, []<uint32_t N>() -> m68k_handler {
-                return &op_shift_immediate_of<K, Left, S, N>;
-            });
-}
-
-template <shift_kind K, bool Left>
-void collect_direction_copies(m68k_field_copies* out, uint32_t& n)
-{
-    collect_copies<K, Left, M68K_BYTE>(out, n);
-    collect_copies<K, Left, M68K_WORD>(out, n);
-    collect_copies<K, Left, M68K_LONG>(out, n);
-}
-
-template <shift_kind K>
-void collect_kind_copies(m68k_field_copies* out, uint32_t& n)
-{
-    collect_direction_copies<K, false>(out, n);
-    collect_direction_copies<K, true>(out, n);
-}
-
 }  // namespace
-
-void m68k_specialise_shift()
-{
-    m68k_field_copies copies[IMMEDIATE_FORMS];
-    uint32_t n = 0;
-    collect_kind_copies<shift_kind::arithmetic>(copies, n);
-    collect_kind_copies<shift_kind::logical>(copies, n);
-    collect_kind_copies<shift_kind::rotate_x>(copies, n);
-    collect_kind_copies<shift_kind::rotate>(copies, n);
-    m68k_specialise_by_field(copies, n, LINE_E, LINE_E + 0xFFF);
-}
 
 void m68k_ops_shift(m68k_opcode_sink& sink)
 {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -34,8 +35,6 @@ std::vector<const m68k_opcode_entry*> winners()
     return w;
 }
 
-uint32_t copy_count(uint32_t fields) { return fields == M68K_FIELD_BOTH ? 64 : 8; }
-
 TEST(RegisterCopies, EachCopySitsAtTheOpcodesOfItsFields)
 {
     test_cpu_setup();
@@ -48,7 +47,7 @@ TEST(RegisterCopies, EachCopySitsAtTheOpcodesOfItsFields)
         ++with_copies;
         ASSERT_EQ(e->mask & m68k_copy_field_bits(e->copies->fields), 0u) << std::hex << op;
         const uint32_t i = m68k_copy_index(e->copies->fields, op);
-        ASSERT_LT(i, copy_count(e->copies->fields)) << std::hex << op;
+        ASSERT_LT(i, m68k_copy_count(e->copies->fields)) << std::hex << op;
         EXPECT_EQ(opcode_table[op], e->copies->copy[i]) << std::hex << op;
     }
     EXPECT_GT(with_copies, 0u);
@@ -59,12 +58,12 @@ TEST(RegisterCopies, EachCopySitsAtTheOpcodesOfItsFields)
         if (!e.copies)
             continue;
         std::set<m68k_handler> seen;
-        for (uint32_t i = 0; i < copy_count(e.copies->fields); ++i) {
+        for (uint32_t i = 0; i < m68k_copy_count(e.copies->fields); ++i) {
             ASSERT_NE(e.copies->copy[i], nullptr) << std::hex << e.match;
             EXPECT_NE(e.copies->copy[i], e.handler) << std::hex << e.match;
             seen.insert(e.copies->copy[i]);
         }
-        EXPECT_EQ(seen.size(), copy_count(e.copies->fields)) << std::hex << e.match;
+        EXPECT_EQ(seen.size(), m68k_copy_count(e.copies->fields)) << std::hex << e.match;
     }
 }
 
@@ -72,8 +71,9 @@ TEST(RegisterCopies, FixedFieldsKeepTheGeneralHandler)
 {
     // A copy set whose fields the entry's mask fixes is not used: the entry
     // then serves its opcodes with its general handler alone.
-    static constexpr m68k_reg_copies low_copies = m68k_make_copies<M68K_FIELD_LOW>(
+    static constexpr std::array handlers = m68k_make_copies<M68K_FIELD_LOW>(
         []<int High, int Low>() -> m68k_handler { return &m68k_op_illegal; });
+    static constexpr m68k_reg_copies low_copies{M68K_FIELD_LOW, handlers.data()};
     m68k_opcode_entry entries[2]{};
     m68k_opcode_sink sink{entries, 2, 0};
     m68k_add_opcode(sink, &m68k_op_lea_ai, low_copies, 0xFFFF, 0x4E71);
