@@ -4,14 +4,16 @@
 // flag helpers and the condition tests.
 //
 // A handler takes no arguments and returns nothing. It is entered with pc at
-// the word after the opcode, decodes register numbers from m68k_state.ir,
-// reads its extension words as it forms its operands, and charges its cycles
-// with m68k_charge. A handler that raises an exception instead of completing
-// returns at once and charges nothing of its own.
+// the word after the opcode, decodes register numbers from m68k_state.ir (a
+// copy made for some opcodes has them compiled in), reads its extension
+// words as it forms its operands, and charges its cycles with m68k_charge.
+// A handler that raises an exception instead of completing returns at once
+// and charges nothing of its own.
 //
 // A family lives in m68k/ops_<family>.cpp and defines
 //     void m68k_ops_<family>(m68k_opcode_sink& sink);
-// which adds its entries with m68k_add_opcode (or m68k_add_opcodes for a
+// which adds its entries with m68k_add_opcode (m68k_add_opcode_copies for an
+// entry with copies by register field, m68k_add_opcodes for a
 // null-terminated array); opcode_list.cpp calls every family's function.
 #pragma once
 

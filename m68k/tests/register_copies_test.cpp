@@ -35,15 +35,21 @@ std::vector<const m68k_opcode_entry*> winners()
     return w;
 }
 
-TEST(RegisterCopies, EachCopySitsAtTheOpcodesOfItsFields)
+TEST(RegisterCopies, EachOpcodeHoldsTheCopyForItsFieldsOrTheGeneralHandler)
 {
     test_cpu_setup();
     const std::vector<const m68k_opcode_entry*> w = winners();
     uint32_t with_copies = 0;
     for (uint32_t op = 0; op < 0x10000; ++op) {
         const m68k_opcode_entry* e = w[op];
-        if (!e || !e->copies)
+        if (!e) {
+            EXPECT_EQ(opcode_table[op], &m68k_op_illegal) << std::hex << op;
             continue;
+        }
+        if (!e->copies) {
+            EXPECT_EQ(opcode_table[op], e->handler) << std::hex << op;
+            continue;
+        }
         ++with_copies;
         ASSERT_EQ(e->mask & m68k_copy_field_bits(e->copies->fields), 0u) << std::hex << op;
         const uint32_t i = m68k_copy_index(e->copies->fields, op);
