@@ -161,10 +161,11 @@ void op_not()
 // ---------------------------------------------------------------------------
 // TST and TAS
 
-template <int S, m68k_ea M>
+// TST.W and TST.L Dn take copies with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_tst()
 {
-    m68k_set_nz_clear_vc<S>(m68k_ea_read<M, S>());
+    m68k_set_nz_clear_vc<S>(m68k_ea_read<M, S, m68k_reg_field{0, R}>());
     m68k_charge(4 + m68k_ea_cycles<M, S>());
 }
 
@@ -360,7 +361,10 @@ void add_not_tst(m68k_opcode_sink& sink)
         EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4600 | size_bits<S> | m68k_ea_field_match(dn));
     add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4600 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_not<S, M>; });
-    add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
+    m68k_add_opcode_copies<(S == M68K_BYTE ? 0u : M68K_FIELD_LOW)>(
+        sink, &op_tst<S, dn>, []<int High, int R>() -> m68k_handler { return &op_tst<S, dn, R>; },
+        EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4A00 | size_bits<S> | m68k_ea_field_match(dn));
+    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_tst<S, M>; });
     using later = m68k_ea_list<m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
     add_modes<S, false>(sink, later{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,

@@ -81,11 +81,13 @@ void op_move()
     m68k_charge(move_cycles<S, Src, Dst>);
 }
 
-template <int S, m68k_ea Src>
+// MOVEA.L from Dn and d16(An) takes copies with both registers compiled in
+// (RD, RS).
+template <int S, m68k_ea Src, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_movea()
 {
-    const uint32_t v = m68k_ea_read<Src, S, 0>();
-    m68k_areg<9>() = m68k_sign_extend<S>(v);
+    const uint32_t v = m68k_ea_read<Src, S, m68k_reg_field{0, RS}>();
+    m68k_areg<m68k_reg_field{9, RD}>() = m68k_sign_extend<S>(v);
     m68k_charge(4 + m68k_ea_cycles<Src, S>());
 }
 
@@ -173,8 +175,11 @@ void add_movea(m68k_opcode_sink& sink)
             h = &m68k_op_lea_aw;
         else if constexpr (S == M68K_LONG && Src == m68k_ea::imm)
             h = &m68k_op_lea_al;
-        m68k_add_opcode(sink, h, LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
-                        MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src));
+        constexpr bool copied = S == M68K_LONG && (Src == m68k_ea::dn || Src == m68k_ea::di);
+        m68k_add_opcode_copies<(copied ? M68K_FIELD_BOTH : 0u)>(
+            sink, h, []<int RD, int RS>() -> m68k_handler { return &op_movea<S, Src, RD, RS>; },
+            LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
+            MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src));
     });
 }
 

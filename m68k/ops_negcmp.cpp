@@ -167,7 +167,7 @@ void add_size(m68k_opcode_sink& sink)
         m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
             sink, &op_neg<S, M>, []<int High, int R>() -> m68k_handler { return &op_neg<S, M, R>; },
             mask, 0x4400 | ea);
-        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
+        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
             sink, &op_cmpi<S, M>, []<int High, int R>() -> m68k_handler { return &op_cmpi<S, M, R>; },
             mask, 0x0C00 | ea);
     });
