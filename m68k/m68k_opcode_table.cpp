@@ -16,11 +16,35 @@ void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask
     sink.entries[sink.count++] = m68k_entry(handler, mask & 0xFFFF, match & mask & 0xFFFF);
 }
 
+void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, const m68k_reg_copies& copies,
+                     uint32_t mask, uint32_t match)
+{
+    const uint32_t n = sink.count;
+    m68k_add_opcode(sink, handler, mask, match);
+    if (sink.count > n && !(mask & m68k_copy_field_bits(copies.fields)))
+        sink.entries[n].copies = &copies;
+}
+
 void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_terminated)
 {
-    for (const m68k_opcode_entry* e = null_terminated; e->handler; ++e)
-        m68k_add_opcode(sink, e->handler, e->mask, e->match);
+    for (const m68k_opcode_entry* e = null_terminated; e->handler; ++e) {
+        if (e->copies)
+            m68k_add_opcode(sink, e->handler, *e->copies, e->mask, e->match);
+        else
+            m68k_add_opcode(sink, e->handler, e->mask, e->match);
+    }
 }
+
+namespace {
+
+m68k_handler handler_at(const m68k_opcode_entry& e, uint32_t op)
+{
+    if (!e.copies)
+        return e.handler;
+    return e.copies->copy[m68k_copy_index(e.copies->fields, op)];
+}
+
+}  // namespace
 
 // The difference of the first key that differs (all keys fit in 16 bits).
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b)
@@ -49,24 +73,10 @@ void m68k_build_opcode_table()
         const uint32_t free_bits = ~e.mask & 0xFFFF;
         uint32_t sub = free_bits;
         for (;;) {
-            opcode_table[e.match | sub] = e.handler;
+            opcode_table[e.match | sub] = handler_at(e, e.match | sub);
             if (sub == 0)
                 break;
             sub = (sub - 1) & free_bits;
-        }
-    }
-    m68k_specialise_addsub();
-    m68k_specialise_shift();
-}
-
-void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first, uint32_t last)
-{
-    for (uint32_t op = first; op <= last && op < 0x10000; ++op) {
-        for (uint32_t i = 0; i < n; ++i) {
-            if (opcode_table[op] == copies[i].generic) {
-                opcode_table[op] = copies[i].by_field[(op >> 9) & 7];
-                break;
-            }
         }
     }
 }

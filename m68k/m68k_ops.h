@@ -4,20 +4,23 @@
 // flag helpers and the condition tests.
 //
 // A handler takes no arguments and returns nothing. It is entered with pc at
-// the word after the opcode, decodes register numbers from m68k_state.ir,
-// reads its extension words as it forms its operands, and charges its cycles
-// with m68k_charge. A handler that raises an exception instead of completing
-// returns at once and charges nothing of its own.
+// the word after the opcode, decodes register numbers from m68k_state.ir (a
+// copy made for some opcodes has them compiled in), reads its extension
+// words as it forms its operands, and charges its cycles with m68k_charge.
+// A handler that raises an exception instead of completing returns at once
+// and charges nothing of its own.
 //
 // A family lives in m68k/ops_<family>.cpp and defines
 //     void m68k_ops_<family>(m68k_opcode_sink& sink);
-// which adds its entries with m68k_add_opcode (or m68k_add_opcodes for a
+// which adds its entries with m68k_add_opcode (m68k_add_opcode_copies for an
+// entry with copies by register field, m68k_add_opcodes for a
 // null-terminated array); opcode_list.cpp calls every family's function.
 #pragma once
 
 #include "m68k.h"
 #include "m68k_bus.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -25,13 +28,45 @@
 
 using m68k_handler = void (*)();
 
+// Copies of a list handler with the register fields of its opcodes compiled
+// in, so that the hot forms decode no register number at run time. fields
+// says which fields pick the copy: bits 2-0 (low), bits 11-9 (high) or both;
+// copy points at m68k_copy_count(fields) handlers, indexed as
+// m68k_copy_index gives.
+constexpr uint32_t M68K_FIELD_LOW = 1;
+constexpr uint32_t M68K_FIELD_HIGH = 2;
+constexpr uint32_t M68K_FIELD_BOTH = M68K_FIELD_LOW | M68K_FIELD_HIGH;
+
+struct m68k_reg_copies {
+    uint32_t fields;
+    const m68k_handler* copy;
+};
+
+constexpr uint32_t m68k_copy_count(uint32_t fields) { return fields == M68K_FIELD_BOTH ? 64 : 8; }
+
+// The opcode bits a set of fields covers.
+constexpr uint32_t m68k_copy_field_bits(uint32_t fields)
+{
+    return ((fields & M68K_FIELD_LOW) ? 0x0007u : 0u) | ((fields & M68K_FIELD_HIGH) ? 0x0E00u : 0u);
+}
+
+// Which copy serves an opcode: its field's value, or 8 * high + low for both.
+constexpr uint32_t m68k_copy_index(uint32_t fields, uint32_t op)
+{
+    const uint32_t low = op & 7;
+    const uint32_t high = (op >> 9) & 7;
+    return fields == M68K_FIELD_BOTH ? 8 * high + low : fields == M68K_FIELD_HIGH ? high : low;
+}
+
 // One element of the opcode list: the handler serves every opcode word w with
-// (w & mask) == match. mask_bits is the number of bits set in mask.
+// (w & mask) == match. mask_bits is the number of bits set in mask. Where
+// copies is set, the table holds the copy for each opcode's fields instead.
 struct m68k_opcode_entry {
     m68k_handler handler;
     uint32_t mask_bits;
     uint32_t mask;
     uint32_t match;
+    const m68k_reg_copies* copies = nullptr;
 };
 
 // Where the families put their entries (opcode_list.cpp owns the storage).
@@ -46,6 +81,10 @@ struct m68k_opcode_sink {
 constexpr uint32_t M68K_OPCODE_LIST_CAPACITY = 4096;
 
 void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, uint32_t mask, uint32_t match);
+// The same with copies by register field; copies whose fields the mask
+// fixes are not used.
+void m68k_add_opcode(m68k_opcode_sink& sink, m68k_handler handler, const m68k_reg_copies& copies,
+                     uint32_t mask, uint32_t match);
 void m68k_add_opcodes(m68k_opcode_sink& sink, const m68k_opcode_entry* null_terminated);
 
 constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint32_t match)
@@ -53,38 +92,59 @@ constexpr m68k_opcode_entry m68k_entry(m68k_handler handler, uint32_t mask, uint
     return {handler, static_cast<uint32_t>(std::popcount(mask)), mask, match};
 }
 
+// Where an opcode's register field finds its register: decoded from ir at
+// run time (shift 0: bits 2-0; shift 9: bits 11-9), or the number reg
+// compiled into a copy. A plain shift converts to the decoded form.
+constexpr int M68K_FROM_IR = -1;
+
+struct m68k_reg_field {
+    int shift;
+    int reg;
+    constexpr m68k_reg_field(int field_shift, int fixed = M68K_FROM_IR) : shift(field_shift), reg(fixed)
+    {
+    }
+};
+
+// The copies of a handler template for the given fields: of.template
+// operator()<High, Low>() gives the copy for those register numbers, a field
+// the copies do not take passed as M68K_FROM_IR.
+template <uint32_t Fields, typename F>
+constexpr std::array<m68k_handler, m68k_copy_count(Fields)> m68k_make_copies(F of)
+{
+    constexpr uint32_t n = m68k_copy_count(Fields);
+    return [&]<int... Is>(std::integer_sequence<int, Is...>)
+    {
+        constexpr auto high = [](int i) {
+            return Fields == M68K_FIELD_BOTH ? i / 8 : Fields == M68K_FIELD_HIGH ? i : M68K_FROM_IR;
+        };
+        constexpr auto low = [](int i) {
+            return Fields == M68K_FIELD_BOTH ? i % 8 : Fields == M68K_FIELD_LOW ? i : M68K_FROM_IR;
+        };
+        return std::array<m68k_handler, n>{of.template operator()<high(Is), low(Is)>()...};
+    }
+    (std::make_integer_sequence<int, n>{});
+}
+
+// Adds an entry whose table opcodes get the copies of(), a handler template
+// as m68k_make_copies takes it, by the given fields; with no fields, the
+// handler alone.
+template <uint32_t Fields, typename F>
+void m68k_add_opcode_copies(m68k_opcode_sink& sink, m68k_handler handler, F, uint32_t mask,
+                            uint32_t match)
+{
+    if constexpr (Fields == 0) {
+        m68k_add_opcode(sink, handler, mask, match);
+    } else {
+        static constexpr std::array copies = m68k_make_copies<Fields>(F{});
+        static constexpr m68k_reg_copies set{Fields, copies.data()};
+        m68k_add_opcode(sink, handler, set, mask, match);
+    }
+}
+
 // The table and its build.
 [[gnu::visibility("hidden")]] extern m68k_handler opcode_table[65536];
 void m68k_build_opcode_table();
 int m68k_opcode_compare(const m68k_opcode_entry& a, const m68k_opcode_entry& b);
-// After the build, the table's ADDQ/SUBQ and immediate-count shift opcodes
-// get copies of their list handler with bits 11-9 (the datum or count, 0
-// meaning 8) compiled in; the list keeps its entries.
-void m68k_specialise_addsub();
-void m68k_specialise_shift();
-
-// A list handler and its copies by the value of opcode bits 11-9.
-struct m68k_field_copies {
-    m68k_handler generic;
-    m68k_handler by_field[8];
-};
-
-// The copies of a handler template: Of.template operator()<Q>() gives the
-// copy for the datum Q (1-8); field 0 holds the copy for 8.
-template <typename F>
-constexpr m68k_field_copies m68k_copies_by_field(m68k_handler generic, F of)
-{
-    return [&]<uint32_t... Fs>(std::integer_sequence<uint32_t, Fs...>)
-    {
-        return m68k_field_copies{generic, {of.template operator() < Fs == 0 ? 8u : Fs > ()...}};
-    }
-    (std::make_integer_sequence<uint32_t, 8>{});
-}
-
-// Replaces, in the table's opcodes from first to last, every generic handler
-// of the copies with its copy for the opcode's bits 11-9.
-void m68k_specialise_by_field(const m68k_field_copies* copies, uint32_t n, uint32_t first,
-                              uint32_t last);
 // The writable list after the build (sorted), for tests and tools.
 [[gnu::visibility("hidden")]] extern m68k_opcode_entry opcode_list[];
 uint32_t m68k_opcode_list_count();
@@ -397,17 +457,26 @@ template <int S>
 }
 
 // ---------------------------------------------------------------------------
-// Registers named by opcode fields (Shift 0: bits 2-0; Shift 9: bits 11-9).
+// Registers named by opcode fields (see m68k_reg_field).
 
-template <int Shift>
+template <m68k_reg_field F>
+[[gnu::always_inline]] inline uint32_t m68k_reg_number()
+{
+    static_assert(F.reg >= M68K_FROM_IR && F.reg < 8);
+    if constexpr (F.reg == M68K_FROM_IR)
+        return (m68k_state.ir >> F.shift) & 7;
+    else
+        return static_cast<uint32_t>(F.reg);
+}
+template <m68k_reg_field F>
 [[gnu::always_inline]] inline uint32_t& m68k_dreg()
 {
-    return m68k_state.data_reg[(m68k_state.ir >> Shift) & 7];
+    return m68k_state.data_reg[m68k_reg_number<F>()];
 }
-template <int Shift>
+template <m68k_reg_field F>
 [[gnu::always_inline]] inline uint32_t& m68k_areg()
 {
-    return m68k_state.addr_reg[(m68k_state.ir >> Shift) & 7];
+    return m68k_state.addr_reg[m68k_reg_number<F>()];
 }
 
 // The brief index extension word: base + d8 + Xn (word sign-extended or long).
@@ -523,6 +592,22 @@ constexpr int32_t m68k_ea_cycles()
     return 0;
 }
 
+template <m68k_ea M, m68k_ea... Ms>
+constexpr bool m68k_ea_one_of = ((M == Ms) || ...);
+
+// Which register fields the copies of a source-to-register form (ADD
+// <ea>,Dn and its kin) take: both registers from a data register source
+// (and an address register for the long forms), the destination's from the
+// common memory and immediate sources. Byte forms, rarer, take none: every
+// copy costs text.
+template <int S, m68k_ea M>
+constexpr uint32_t m68k_to_register_copy_fields =
+    S == M68K_BYTE                                             ? 0u
+    : M == m68k_ea::dn || (S == M68K_LONG && M == m68k_ea::an) ? M68K_FIELD_BOTH
+    : m68k_ea_one_of<M, m68k_ea::pi, m68k_ea::di, m68k_ea::imm> || (S == M68K_LONG && M == m68k_ea::ai)
+        ? M68K_FIELD_HIGH
+        : 0u;
+
 template <m68k_ea M>
 constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
 
@@ -532,28 +617,28 @@ constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u
                                                                            : static_cast<uint32_t>(S);
 
 // Forms the address of a memory mode: reads its extension words and steps
-// its register. Shift selects the register field (0 or MOVE's 9). The result
-// is unmasked.
-template <m68k_ea M, int S, int Shift = 0>
+// its register. R names the register (field 0, or MOVE's 9). The result is
+// unmasked.
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline uint32_t m68k_ea_address()
 {
     static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
     if constexpr (M == m68k_ea::ai) {
-        return m68k_areg<Shift>();
+        return m68k_areg<R>();
     } else if constexpr (M == m68k_ea::pi || M == m68k_ea::pi7) {
-        uint32_t& r = M == m68k_ea::pi7 ? m68k_state.addr_reg[7] : m68k_areg<Shift>();
+        uint32_t& r = M == m68k_ea::pi7 ? m68k_state.addr_reg[7] : m68k_areg<R>();
         uint32_t a = r;
         r = a + m68k_ea_step<M, S>;
         return a;
     } else if constexpr (M == m68k_ea::pd || M == m68k_ea::pd7) {
-        uint32_t& r = M == m68k_ea::pd7 ? m68k_state.addr_reg[7] : m68k_areg<Shift>();
+        uint32_t& r = M == m68k_ea::pd7 ? m68k_state.addr_reg[7] : m68k_areg<R>();
         r -= m68k_ea_step<M, S>;
         return r;
     } else if constexpr (M == m68k_ea::di) {
-        uint32_t base = m68k_areg<Shift>();
+        uint32_t base = m68k_areg<R>();
         return base + m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
     } else if constexpr (M == m68k_ea::ix) {
-        return m68k_ea_index_from(m68k_areg<Shift>());
+        return m68k_ea_index_from(m68k_areg<R>());
     } else if constexpr (M == m68k_ea::aw) {
         return m68k_sign_extend<M68K_WORD>(m68k_read_imm_16());
     } else if constexpr (M == m68k_ea::al) {
@@ -569,34 +654,34 @@ template <m68k_ea M, int S, int Shift = 0>
 
 // Reads a source operand (masked to its size): registers give their low
 // bytes, #imm comes from the instruction stream, memory is formed and read.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline uint32_t m68k_ea_read()
 {
     if constexpr (M == m68k_ea::dn)
-        return m68k_dreg<Shift>() & m68k_size_mask<S>;
+        return m68k_dreg<R>() & m68k_size_mask<S>;
     else if constexpr (M == m68k_ea::an)
-        return m68k_areg<Shift>() & m68k_size_mask<S>;
+        return m68k_areg<R>() & m68k_size_mask<S>;
     else if constexpr (M == m68k_ea::imm)
         return m68k_read_imm<S>();
     else
-        return m68k_read<S>(m68k_ea_address<M, S, Shift>());
+        return m68k_read<S>(m68k_ea_address<M, S, R>());
 }
 
 // Forms a destination and writes it without reading it first. A data
 // register keeps its bits above the size.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline void m68k_ea_write(uint32_t v)
 {
     static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
     if constexpr (M == m68k_ea::dn)
-        m68k_store<S>(m68k_dreg<Shift>(), v);
+        m68k_store<S>(m68k_dreg<R>(), v);
     else
-        m68k_write<S>(m68k_ea_address<M, S, Shift>(), v);
+        m68k_write<S>(m68k_ea_address<M, S, R>(), v);
 }
 
 // A read-modify-write operand: the address is formed once, on construction;
 // read and write then use it.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 struct m68k_operand {
     static_assert(M != m68k_ea::an && M != m68k_ea::imm, "not a data-alterable mode");
     uint32_t address;
@@ -604,9 +689,9 @@ struct m68k_operand {
     [[gnu::always_inline]] m68k_operand()
     {
         if constexpr (M == m68k_ea::dn)
-            address = (m68k_state.ir >> Shift) & 7;
+            address = m68k_reg_number<R>();
         else
-            address = m68k_ea_address<M, S, Shift>();
+            address = m68k_ea_address<M, S, R>();
     }
     [[gnu::always_inline]] uint32_t read() const
     {
@@ -653,17 +738,17 @@ struct m68k_operand {
 }
 
 // The address m68k_ea_address would form, with nothing stored.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline bool m68k_fast_address(uint32_t& pc, uint32_t& a)
 {
     static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
     uint32_t w = 0;
     if constexpr (M == m68k_ea::ai || M == m68k_ea::pi) {
-        a = m68k_areg<Shift>();
+        a = m68k_areg<R>();
     } else if constexpr (M == m68k_ea::pi7) {
         a = m68k_state.addr_reg[7];
     } else if constexpr (M == m68k_ea::pd) {
-        a = m68k_areg<Shift>() - m68k_ea_step<M, S>;
+        a = m68k_areg<R>() - m68k_ea_step<M, S>;
     } else if constexpr (M == m68k_ea::pd7) {
         a = m68k_state.addr_reg[7] - m68k_ea_step<M, S>;
     } else if constexpr (M == m68k_ea::al) {
@@ -673,7 +758,7 @@ template <m68k_ea M, int S, int Shift = 0>
     } else {
         const uint32_t base = M == m68k_ea::pcdi || M == m68k_ea::pcix ? pc
                               : M == m68k_ea::aw                       ? 0
-                                                                       : m68k_areg<Shift>();
+                                                                       : m68k_areg<R>();
         if (!m68k_fast_ext_16(pc, w))
             return false;
         if constexpr (M == m68k_ea::ix || M == m68k_ea::pcix)
@@ -685,28 +770,28 @@ template <m68k_ea M, int S, int Shift = 0>
 }
 
 // The register step of the mode, once the access is sure to complete.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline void m68k_fast_step(uint32_t a)
 {
     if constexpr (M == m68k_ea::pi)
-        m68k_areg<Shift>() = a + m68k_ea_step<M, S>;
+        m68k_areg<R>() = a + m68k_ea_step<M, S>;
     else if constexpr (M == m68k_ea::pi7)
         m68k_state.addr_reg[7] = a + m68k_ea_step<M, S>;
     else if constexpr (M == m68k_ea::pd)
-        m68k_areg<Shift>() = a;
+        m68k_areg<R>() = a;
     else if constexpr (M == m68k_ea::pd7)
         m68k_state.addr_reg[7] = a;
 }
 
 // A source operand as m68k_ea_read gives it; the register is stepped on
 // success, the pc only moved in the local.
-template <m68k_ea M, int S, int Shift = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0>
 [[gnu::always_inline]] inline bool m68k_fast_read(uint32_t& pc, uint32_t& v)
 {
     if constexpr (M == m68k_ea::dn) {
-        v = m68k_dreg<Shift>() & m68k_size_mask<S>;
+        v = m68k_dreg<R>() & m68k_size_mask<S>;
     } else if constexpr (M == m68k_ea::an) {
-        v = m68k_areg<Shift>() & m68k_size_mask<S>;
+        v = m68k_areg<R>() & m68k_size_mask<S>;
     } else if constexpr (M == m68k_ea::imm) {
         if constexpr (S == M68K_LONG) {
             if (!m68k_fast_ext_32(pc, v))
@@ -718,13 +803,13 @@ template <m68k_ea M, int S, int Shift = 0>
         }
     } else {
         uint32_t a;
-        if (!m68k_fast_address<M, S, Shift>(pc, a))
+        if (!m68k_fast_address<M, S, R>(pc, a))
             return false;
         const uint8_t* page = m68k_map_page(m68k_read_map, a);
         if (!m68k_fast_fits<S>(page, a))
             return false;
         v = m68k_map_get<S>(page, a);
-        m68k_fast_step<M, S, Shift>(a);
+        m68k_fast_step<M, S, R>(a);
     }
     return true;
 }
@@ -738,13 +823,16 @@ template <m68k_ea M, int S, void (*Finish)(uint32_t)>
     Finish(m68k_ea_read<M, S>());
 }
 
-template <m68k_ea M, int S, void (*Finish)(uint32_t)>
+// A copy with its registers compiled in passes them in R and Finish, and
+// shares the general form of General, which decodes them from ir.
+template <m68k_ea M, int S, void (*Finish)(uint32_t), m68k_reg_field R = 0,
+          void (*General)(uint32_t) = Finish>
 [[gnu::always_inline]] inline void m68k_source_then()
 {
     uint32_t pc = m68k_state.pc;
     uint32_t v;
-    if (!m68k_fast_read<M, S>(pc, v)) [[unlikely]]
-        return m68k_source_general<M, S, Finish>();
+    if (!m68k_fast_read<M, S, R>(pc, v)) [[unlikely]]
+        return m68k_source_general<M, S, General>();
     m68k_state.pc = pc;
     Finish(v);
 }

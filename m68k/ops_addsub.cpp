@@ -57,11 +57,11 @@ constexpr int32_t to_register_cycles(int32_t word_base)
         return word_base + (register_or_immediate<M> ? 4 : 2) + m68k_ea_cycles<M, S>();
 }
 
-// <ea>,Dn
-template <arith Op, int S, m68k_ea M>
+// <ea>,Dn. The copies name Dn in RD and the source register in RS.
+template <arith Op, int S, m68k_ea M, int RD = M68K_FROM_IR>
 [[gnu::always_inline]] inline void to_dn_with(uint32_t s)
 {
-    uint32_t& dn = m68k_dreg<9>();
+    uint32_t& dn = m68k_dreg<m68k_reg_field{9, RD}>();
     const uint32_t d = dn & m68k_size_mask<S>;
     const uint64_t w = compute<Op>(d, s, 0);
     m68k_store<S>(dn, result<S>(w));
@@ -69,10 +69,10 @@ template <arith Op, int S, m68k_ea M>
     m68k_charge(to_register_cycles<M, S>(4));
 }
 
-template <arith Op, int S, m68k_ea M>
+template <arith Op, int S, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_to_dn()
 {
-    m68k_source_then<M, S, &to_dn_with<Op, S, M>>();
+    m68k_source_then<M, S, &to_dn_with<Op, S, M, RD>, m68k_reg_field{0, RS}, &to_dn_with<Op, S, M>>();
 }
 
 // Dn,<ea>: read, then write back to the same address.
@@ -88,27 +88,27 @@ void op_to_ea()
     m68k_charge((S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>());
 }
 
-template <arith Op, int S, m68k_ea M>
+template <arith Op, int S, m68k_ea M, int RD = M68K_FROM_IR>
 [[gnu::always_inline]] inline void adda_with(uint32_t v)
 {
     const uint32_t s = m68k_sign_extend<S>(v);
-    uint32_t& an = m68k_areg<9>();
+    uint32_t& an = m68k_areg<m68k_reg_field{9, RD}>();
     an = Op == arith::add ? an + s : an - s;
     m68k_charge(S == M68K_LONG ? to_register_cycles<M, S>(4) : 8 + m68k_ea_cycles<M, S>());
 }
 
-template <arith Op, int S, m68k_ea M>
+template <arith Op, int S, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_adda()
 {
-    m68k_source_then<M, S, &adda_with<Op, S, M>>();
+    m68k_source_then<M, S, &adda_with<Op, S, M, RD>, m68k_reg_field{0, RS}, &adda_with<Op, S, M>>();
 }
 
 // Adds or subtracts s into the destination operand, forming its address
 // (and reading its extension words) only now.
-template <arith Op, int S, m68k_ea M>
+template <arith Op, int S, m68k_ea M, int R = M68K_FROM_IR>
 inline void operate_on_destination(uint32_t s)
 {
-    const m68k_operand<M, S> dst;
+    const m68k_operand<M, S, m68k_reg_field{0, R}> dst;
     const uint32_t d = dst.read();
     const uint64_t w = compute<Op>(d, s, 0);
     dst.write(result<S>(w));
@@ -153,36 +153,37 @@ inline uint32_t quick_datum()
     return q ? q : 8;
 }
 
-template <arith Op, int S, m68k_ea M>
+template <arith Op, int S, m68k_ea M, int R = M68K_FROM_IR>
 [[gnu::always_inline]] inline void quick_to(uint32_t q)
 {
-    operate_on_destination<Op, S, M>(q);
+    operate_on_destination<Op, S, M, R>(q);
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 8 : 4);
     else
         m68k_charge((S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>());
 }
 
-template <arith Op>
+template <arith Op, int R = M68K_FROM_IR>
 [[gnu::always_inline]] inline void quick_to_an(uint32_t q)
 {
-    uint32_t& an = m68k_areg<0>();
+    uint32_t& an = m68k_areg<m68k_reg_field{0, R}>();
     an = Op == arith::add ? an + q : an - q;
     m68k_charge(8);
 }
 
-// The list's forms read the datum from the opcode; the table then holds
-// copies with the datum Q (1-8) compiled in (see m68k_specialise_addsub).
+// The list's forms read the datum from the opcode; the table holds copies
+// with the datum Q (1-8) compiled in, and the word and long forms to Dn and
+// the forms to An with their register R as well.
 template <arith Op, int S, m68k_ea M>
 void op_quick()
 {
     quick_to<Op, S, M>(quick_datum());
 }
 
-template <arith Op, int S, m68k_ea M, uint32_t Q>
+template <arith Op, int S, m68k_ea M, uint32_t Q, int R = M68K_FROM_IR>
 void op_quick_of()
 {
-    quick_to<Op, S, M>(Q);
+    quick_to<Op, S, M, R>(Q);
 }
 
 // To An: all 32 bits, word form as long form, no flags.
@@ -192,17 +193,22 @@ void op_quick_an()
     quick_to_an<Op>(quick_datum());
 }
 
-template <arith Op, uint32_t Q>
+template <arith Op, uint32_t Q, int R = M68K_FROM_IR>
 void op_quick_an_of()
 {
-    quick_to_an<Op>(Q);
+    quick_to_an<Op, R>(Q);
 }
 
-template <arith Op, int S>
+// The datum of a quick copy from its opcode's bits 11-9.
+constexpr uint32_t quick_of_field(int field) { return field == 0 ? 8u : static_cast<uint32_t>(field); }
+
+// ADDX.L and SUBX.L Dy,Dx, the long arithmetic chains compiled code uses,
+// take copies with both registers compiled in (RX, RY).
+template <arith Op, int S, int RX = M68K_FROM_IR, int RY = M68K_FROM_IR>
 void op_x_register()
 {
-    const uint32_t s = m68k_dreg<0>() & m68k_size_mask<S>;
-    uint32_t& dx = m68k_dreg<9>();
+    const uint32_t s = m68k_dreg<m68k_reg_field{0, RY}>() & m68k_size_mask<S>;
+    uint32_t& dx = m68k_dreg<m68k_reg_field{9, RX}>();
     const uint32_t d = dx & m68k_size_mask<S>;
     const uint64_t w = compute<Op>(d, s, m68k_state.flag_x ? 1 : 0);
     m68k_store<S>(dx, result<S>(w));
@@ -251,6 +257,14 @@ using alterable_of = std::conditional_t<S == M68K_BYTE, byte_data_alterable, m68
 constexpr uint32_t field_mask(m68k_ea M) { return m68k_ea_field_mask(M); }
 constexpr uint32_t field_match(m68k_ea M) { return m68k_ea_field_match(M); }
 
+// ADDA and SUBA take copies in their long form only, from the sources
+// address arithmetic uses most.
+template <int S, m68k_ea M>
+constexpr uint32_t adda_copy_fields = S != M68K_LONG           ? 0u
+                                      : m68k_ea_is_register<M> ? M68K_FIELD_BOTH
+                                      : M == m68k_ea::imm      ? M68K_FIELD_HIGH
+                                                               : 0u;
+
 template <arith Op, int S>
 void add_size(m68k_opcode_sink& sink)
 {
@@ -259,7 +273,10 @@ void add_size(m68k_opcode_sink& sink)
     constexpr uint32_t quick = Op == arith::add ? 0x5000 : 0x5100;
     constexpr uint32_t size = SIZE_FIELD[S];
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_to_dn<Op, S, M>, 0xF1C0 | field_mask(M), line | size | field_match(M));
+        m68k_add_opcode_copies<m68k_to_register_copy_fields<S, M>>(
+            sink, &op_to_dn<Op, S, M>,
+            []<int RD, int RS>() -> m68k_handler { return &op_to_dn<Op, S, M, RD, RS>; },
+            0xF1C0 | field_mask(M), line | size | field_match(M));
     });
     m68k_for_each(memory_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_to_ea<Op, S, M>, 0xF1C0 | field_mask(M),
@@ -268,18 +285,28 @@ void add_size(m68k_opcode_sink& sink)
     m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_immediate<Op, S, M>, 0xFFC0 | field_mask(M),
                         imm | size | field_match(M));
-        m68k_add_opcode(sink, &op_quick<Op, S, M>, 0xF1C0 | field_mask(M),
-                        quick | size | field_match(M));
+        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : M68K_FIELD_HIGH)>(
+            sink, &op_quick<Op, S, M>,
+            []<int Q, int R>() -> m68k_handler { return &op_quick_of<Op, S, M, quick_of_field(Q), R>; },
+            0xF1C0 | field_mask(M), quick | size | field_match(M));
     });
     if constexpr (S != M68K_BYTE) {
-        m68k_add_opcode(sink, &op_quick_an<Op>, 0xF1F8, quick | size | 0x08);
+        m68k_add_opcode_copies<M68K_FIELD_BOTH>(
+            sink, &op_quick_an<Op>,
+            []<int Q, int R>() -> m68k_handler { return &op_quick_an_of<Op, quick_of_field(Q), R>; },
+            0xF1F8, quick | size | 0x08);
         constexpr uint32_t adda = S == M68K_WORD ? 0x00C0 : 0x01C0;
         m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode(sink, &op_adda<Op, S, M>, 0xF1C0 | field_mask(M),
-                            line | adda | field_match(M));
+            m68k_add_opcode_copies<adda_copy_fields<S, M>>(
+                sink, &op_adda<Op, S, M>,
+                []<int RD, int RS>() -> m68k_handler { return &op_adda<Op, S, M, RD, RS>; },
+                0xF1C0 | field_mask(M), line | adda | field_match(M));
         });
     }
-    m68k_add_opcode(sink, &op_x_register<Op, S>, 0xF1F8, line | 0x100 | size);
+    m68k_add_opcode_copies<(S == M68K_LONG ? M68K_FIELD_BOTH : 0u)>(
+        sink, &op_x_register<Op, S>,
+        []<int RX, int RY>() -> m68k_handler { return &op_x_register<Op, S, RX, RY>; }, 0xF1F8,
+        line | 0x100 | size);
     m68k_add_opcode(sink, &op_x_memory<Op, S, false, false>, 0xF1F8, line | 0x108 | size);
     if constexpr (S == M68K_BYTE) {
         m68k_add_opcode(sink, &op_x_memory<Op, S, true, false>, 0xF1FF, line | 0x10F | size);
@@ -296,58 +323,10 @@ void add_group(m68k_opcode_sink& sink)
     add_size<Op, M68K_LONG>(sink);
 }
 
-constexpr uint32_t QUICK_LINE = 0x5000;
-constexpr uint32_t LINE_SIZE = 0x1000;
-// Two operations, three sizes, at most 10 alterable modes each (the byte
-// forms add (A7)+ and -(A7)), and the An form.
-constexpr uint32_t MAX_QUICK_COPIES = 2 * (3 * 10 + 1);
-
-template <arith Op, int S, m68k_ea M>
-constexpr m68k_field_copies copies_of()
-{
-    return m68k_copies_by_field(&op_quick<Op, S, M>,
-                                []<uint32_t Q>() -> m68k_handler { return &op_quick_of<Op, S, M, Q>; });
-}
-
-template <arith Op>
-constexpr m68k_field_copies an_copies_of()
-{
-    return m68k_copies_by_field(&op_quick_an<Op>,
-                                []<uint32_t Q>() -> m68k_handler { return &op_quick_an_of<Op, Q>; });
-}
-
-template <arith Op, int S>
-void collect_copies(m68k_field_copies* out, uint32_t& n)
-{
-    m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
-        if (n < MAX_QUICK_COPIES)
-            out[n++] = copies_of<Op, S, M>();
-    });
-}
-
-template <arith Op>
-void collect_group_copies(m68k_field_copies* out, uint32_t& n)
-{
-    collect_copies<Op, M68K_BYTE>(out, n);
-    collect_copies<Op, M68K_WORD>(out, n);
-    collect_copies<Op, M68K_LONG>(out, n);
-    if (n < MAX_QUICK_COPIES)
-        out[n++] = an_copies_of<Op>();
-}
-
 }  // namespace
 
 void m68k_ops_addsub(m68k_opcode_sink& sink)
 {
     add_group<arith::add>(sink);
     add_group<arith::sub>(sink);
-}
-
-void m68k_specialise_addsub()
-{
-    m68k_field_copies copies[MAX_QUICK_COPIES];
-    uint32_t n = 0;
-    collect_group_copies<arith::add>(copies, n);
-    collect_group_copies<arith::sub>(copies, n);
-    m68k_specialise_by_field(copies, n, QUICK_LINE, QUICK_LINE + LINE_SIZE - 1);
 }

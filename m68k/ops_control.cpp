@@ -74,7 +74,9 @@ template <int CC>
 
 // The displacement is read from the map before the count moves (a map read
 // changes nothing); where it needs the bus the general form does it all.
-template <int CC>
+// DBF, the loop instruction compiled code uses, takes copies with its
+// counter compiled in (R).
+template <int CC, int R = M68K_FROM_IR>
 void op_dbcc()
 {
     if (m68k_condition<CC>()) {
@@ -87,7 +89,7 @@ void op_dbcc()
     uint32_t disp;
     if (!m68k_fast_ext_16(pc, disp)) [[unlikely]]
         return dbcc_general<CC>();
-    uint32_t& d = m68k_dreg<0>();
+    uint32_t& d = m68k_dreg<m68k_reg_field{0, R}>();
     const uint32_t low = (d - 1) & 0xFFFF;
     d = (d & 0xFFFF0000u) | low;
     if (low != 0xFFFF) {
@@ -143,13 +145,14 @@ template <m68k_ea M>
     m68k_charge(jump_cycles<M>() + 8);
 }
 
-// The same with the extension words and the push both in the map.
-template <m68k_ea M>
+// The same with the extension words and the push both in the map. JSR (An)
+// takes copies with An compiled in (R).
+template <m68k_ea M, int R = M68K_FROM_IR>
 void op_jsr()
 {
     uint32_t pc = m68k_state.pc;
     uint32_t target;
-    if (!m68k_fast_address<M, M68K_LONG>(pc, target)) [[unlikely]]
+    if (!m68k_fast_address<M, M68K_LONG, m68k_reg_field{0, R}>(pc, target)) [[unlikely]]
         return jsr_general<M>();
     const uint32_t sp = m68k_state.addr_reg[7] - 4;
     uint8_t* page = m68k_map_page(m68k_write_map, sp);
@@ -279,7 +282,9 @@ void add_dbcc_scc(m68k_opcode_sink& sink)
 {
     m68k_for_each_condition([&]<int CC>() {
         const uint32_t base = 0x50C0 | (static_cast<uint32_t>(CC) << COND_SHIFT);
-        m68k_add_opcode(sink, &op_dbcc<CC>, 0xFFF8, base | 0x08);
+        m68k_add_opcode_copies<(CC == 1 ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_dbcc<CC>, []<int High, int R>() -> m68k_handler { return &op_dbcc<CC, R>; },
+            0xFFF8, base | 0x08);
         m68k_for_each(scc_modes{}, [&]<m68k_ea M>() {
             m68k_add_opcode(sink, &op_scc<CC, M>, 0xFFC0 | m68k_ea_field_mask(M),
                             base | m68k_ea_field_match(M));
@@ -292,8 +297,9 @@ void add_jumps(m68k_opcode_sink& sink)
     m68k_for_each(m68k_control_modes{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_jmp<M>, 0xFFC0 | m68k_ea_field_mask(M),
                         0x4EC0 | m68k_ea_field_match(M));
-        m68k_add_opcode(sink, &op_jsr<M>, 0xFFC0 | m68k_ea_field_mask(M),
-                        0x4E80 | m68k_ea_field_match(M));
+        m68k_add_opcode_copies<(M == m68k_ea::ai ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_jsr<M>, []<int High, int R>() -> m68k_handler { return &op_jsr<M, R>; },
+            0xFFC0 | m68k_ea_field_mask(M), 0x4E80 | m68k_ea_field_match(M));
     });
 }
 

@@ -43,20 +43,22 @@ constexpr int32_t to_dn_cycles()
         return 6 + m68k_ea_cycles<M, S>();
 }
 
-template <logic_op Op, int S, m68k_ea M>
+// The copies name Dn in RD and the source register in RS.
+template <logic_op Op, int S, m68k_ea M, int RD = M68K_FROM_IR>
 [[gnu::always_inline]] inline void logic_to_dn_with(uint32_t src)
 {
-    uint32_t& d = m68k_dreg<9>();
+    uint32_t& d = m68k_dreg<m68k_reg_field{9, RD}>();
     const uint32_t r = logic_apply<Op>(d, src) & m68k_size_mask<S>;
     m68k_store<S>(d, r);
     m68k_set_nz_clear_vc<S>(r);
     m68k_charge(to_dn_cycles<S, M>());
 }
 
-template <logic_op Op, int S, m68k_ea M>
+template <logic_op Op, int S, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_logic_to_dn()
 {
-    m68k_source_then<M, S, &logic_to_dn_with<Op, S, M>>();
+    m68k_source_then<M, S, &logic_to_dn_with<Op, S, M, RD>, m68k_reg_field{0, RS},
+                     &logic_to_dn_with<Op, S, M>>();
 }
 
 // ---------------------------------------------------------------------------
@@ -71,11 +73,13 @@ constexpr int32_t to_ea_cycles()
         return (is_long(S) ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-template <logic_op Op, int S, m68k_ea M>
+// EOR Dn,Dm takes copies with both registers compiled in (RS, RD).
+template <logic_op Op, int S, m68k_ea M, int RS = M68K_FROM_IR, int RD = M68K_FROM_IR>
 void op_logic_to_ea()
 {
-    const m68k_operand<M, S> dst;
-    const uint32_t r = logic_apply<Op>(dst.read(), m68k_dreg<9>()) & m68k_size_mask<S>;
+    const m68k_operand<M, S, m68k_reg_field{0, RD}> dst;
+    const uint32_t r =
+        logic_apply<Op>(dst.read(), m68k_dreg<m68k_reg_field{9, RS}>()) & m68k_size_mask<S>;
     dst.write(r);
     m68k_set_nz_clear_vc<S>(r);
     m68k_charge(to_ea_cycles<S, M>());
@@ -93,11 +97,12 @@ constexpr int32_t immediate_cycles()
         return (is_long(S) ? 20 : 12) + m68k_ea_cycles<M, S>();
 }
 
-template <logic_op Op, int S, m68k_ea M>
+// To Dn the copies name the register in R.
+template <logic_op Op, int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_logic_immediate()
 {
     const uint32_t imm = m68k_read_imm<S>();
-    const m68k_operand<M, S> dst;
+    const m68k_operand<M, S, m68k_reg_field{0, R}> dst;
     const uint32_t r = logic_apply<Op>(dst.read(), imm) & m68k_size_mask<S>;
     dst.write(r);
     m68k_set_nz_clear_vc<S>(r);
@@ -142,10 +147,11 @@ constexpr int32_t not_cycles()
         return (is_long(S) ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-template <int S, m68k_ea M>
+// NOT Dn takes copies with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_not()
 {
-    const m68k_operand<M, S> dst;
+    const m68k_operand<M, S, m68k_reg_field{0, R}> dst;
     const uint32_t r = ~dst.read() & m68k_size_mask<S>;
     dst.write(r);
     m68k_set_nz_clear_vc<S>(r);
@@ -155,10 +161,11 @@ void op_not()
 // ---------------------------------------------------------------------------
 // TST and TAS
 
-template <int S, m68k_ea M>
+// TST.W and TST.L Dn take copies with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_tst()
 {
-    m68k_set_nz_clear_vc<S>(m68k_ea_read<M, S>());
+    m68k_set_nz_clear_vc<S>(m68k_ea_read<M, S, m68k_reg_field{0, R}>());
     m68k_charge(4 + m68k_ea_cycles<M, S>());
 }
 
@@ -212,9 +219,10 @@ void op_ext_l()
     m68k_charge(4);
 }
 
+template <int R = M68K_FROM_IR>
 void op_swap()
 {
-    uint32_t& d = m68k_dreg<0>();
+    uint32_t& d = m68k_dreg<m68k_reg_field{0, R}>();
     d = (d << 16) | (d >> 16);
     m68k_set_nz_clear_vc<M68K_LONG>(d);
     m68k_charge(4);
@@ -259,11 +267,28 @@ void add_modes(m68k_opcode_sink& sink, m68k_ea_list<Ms...> modes, uint32_t base_
         m68k_for_each(m68k_a7_byte_modes{}, add);
 }
 
+// The word and long forms to Dn take copies by register field (see
+// m68k_to_register_copy_fields); the byte forms have none.
+template <logic_op Op, int S>
+void add_logic_to_dn(m68k_opcode_sink& sink, uint32_t line)
+{
+    if constexpr (S == M68K_BYTE) {
+        add_modes<S>(sink, m68k_data_modes{}, EA_MASK_BASE_REG9, line | size_bits<S>,
+                     []<m68k_ea M>() -> m68k_handler { return &op_logic_to_dn<Op, S, M>; });
+    } else {
+        m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
+            m68k_add_opcode_copies<m68k_to_register_copy_fields<S, M>>(
+                sink, &op_logic_to_dn<Op, S, M>,
+                []<int RD, int RS>() -> m68k_handler { return &op_logic_to_dn<Op, S, M, RD, RS>; },
+                EA_MASK_BASE_REG9 | m68k_ea_field_mask(M), line | size_bits<S> | m68k_ea_field_match(M));
+        });
+    }
+}
+
 template <logic_op Op, int S>
 void add_logic_size(m68k_opcode_sink& sink, uint32_t line)
 {
-    add_modes<S>(sink, m68k_data_modes{}, EA_MASK_BASE_REG9, line | size_bits<S>,
-                 []<m68k_ea M>() -> m68k_handler { return &op_logic_to_dn<Op, S, M>; });
+    add_logic_to_dn<Op, S>(sink, line);
     add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE_REG9, line | 0x100 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<Op, S, M>; });
 }
@@ -276,11 +301,27 @@ void add_logic(m68k_opcode_sink& sink, uint32_t line)
     add_logic_size<Op, M68K_LONG>(sink, line);
 }
 
+// EOR.W and EOR.L Dn,Dm take copies with both registers compiled in.
 template <int S>
 void add_eor_size(m68k_opcode_sink& sink)
 {
-    add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE_REG9, 0xB100 | size_bits<S>,
-                 []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<logic_op::eor_op, S, M>; });
+    constexpr uint32_t match = 0xB100 | size_bits<S>;
+    if constexpr (S == M68K_BYTE) {
+        add_modes<S>(
+            sink, m68k_data_alterable_modes{}, EA_MASK_BASE_REG9, match,
+            []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<logic_op::eor_op, S, M>; });
+    } else {
+        constexpr m68k_ea dn = m68k_ea::dn;
+        m68k_add_opcode_copies<M68K_FIELD_BOTH>(
+            sink, &op_logic_to_ea<logic_op::eor_op, S, dn>,
+            []<int RS, int RD>() -> m68k_handler {
+                return &op_logic_to_ea<logic_op::eor_op, S, dn, RS, RD>;
+            },
+            EA_MASK_BASE_REG9 | m68k_ea_field_mask(dn), match | m68k_ea_field_match(dn));
+        add_modes<S>(
+            sink, m68k_memory_alterable_modes{}, EA_MASK_BASE_REG9, match,
+            []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<logic_op::eor_op, S, M>; });
+    }
 }
 
 constexpr uint32_t CCR_FORM = 0x003C;
@@ -289,9 +330,20 @@ constexpr uint32_t SR_FORM = 0x007C;
 template <logic_op Op>
 void add_immediate(m68k_opcode_sink& sink, uint32_t base)
 {
+    // The word and long forms to Dn take copies with the register compiled in.
     auto add_size = [&]<int S>() {
-        add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, base | size_bits<S>,
-                     []<m68k_ea M>() -> m68k_handler { return &op_logic_immediate<Op, S, M>; });
+        if constexpr (S == M68K_BYTE) {
+            add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, base | size_bits<S>,
+                         []<m68k_ea M>() -> m68k_handler { return &op_logic_immediate<Op, S, M>; });
+        } else {
+            constexpr m68k_ea dn = m68k_ea::dn;
+            m68k_add_opcode_copies<M68K_FIELD_LOW>(
+                sink, &op_logic_immediate<Op, S, dn>,
+                []<int High, int R>() -> m68k_handler { return &op_logic_immediate<Op, S, dn, R>; },
+                EA_MASK_BASE | m68k_ea_field_mask(dn), base | size_bits<S> | m68k_ea_field_match(dn));
+            add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, base | size_bits<S>,
+                         []<m68k_ea M>() -> m68k_handler { return &op_logic_immediate<Op, S, M>; });
+        }
     };
     add_size.template operator()<M68K_BYTE>();
     add_size.template operator()<M68K_WORD>();
@@ -303,9 +355,16 @@ void add_immediate(m68k_opcode_sink& sink, uint32_t base)
 template <int S>
 void add_not_tst(m68k_opcode_sink& sink)
 {
-    add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, 0x4600 | size_bits<S>,
+    constexpr m68k_ea dn = m68k_ea::dn;
+    m68k_add_opcode_copies<M68K_FIELD_LOW>(
+        sink, &op_not<S, dn>, []<int High, int R>() -> m68k_handler { return &op_not<S, dn, R>; },
+        EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4600 | size_bits<S> | m68k_ea_field_match(dn));
+    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4600 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_not<S, M>; });
-    add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
+    m68k_add_opcode_copies<(S == M68K_BYTE ? 0u : M68K_FIELD_LOW)>(
+        sink, &op_tst<S, dn>, []<int High, int R>() -> m68k_handler { return &op_tst<S, dn, R>; },
+        EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4A00 | size_bits<S> | m68k_ea_field_match(dn));
+    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_tst<S, M>; });
     using later = m68k_ea_list<m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
     add_modes<S, false>(sink, later{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
@@ -333,7 +392,8 @@ void m68k_ops_logic(m68k_opcode_sink& sink)
                          []<m68k_ea M>() -> m68k_handler { return &op_tas<M>; });
     m68k_add_opcode(sink, &op_ext_w, 0xFFF8, 0x4880);
     m68k_add_opcode(sink, &op_ext_l, 0xFFF8, 0x48C0);
-    m68k_add_opcode(sink, &op_swap, 0xFFF8, 0x4840);
+    m68k_add_opcode_copies<M68K_FIELD_LOW>(
+        sink, &op_swap<>, []<int High, int R>() -> m68k_handler { return &op_swap<R>; }, 0xFFF8, 0x4840);
     m68k_add_opcode(sink, &op_exg_dd, 0xF1F8, 0xC140);
     m68k_add_opcode(sink, &op_exg_aa, 0xF1F8, 0xC148);
     m68k_add_opcode(sink, &op_exg_da, 0xF1F8, 0xC188);

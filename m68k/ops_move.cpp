@@ -52,46 +52,90 @@ template <int S, m68k_ea Src, m68k_ea Dst>
 
 // The same where the map serves every word: both parts in line, and each
 // part that needs the bus handed to the general form before it changes
-// anything.
-template <int S, m68k_ea Src, m68k_ea Dst>
+// anything. The copies name the source register in RS and the destination
+// register in RD; their general forms decode both from ir.
+template <int S, m68k_ea Src, m68k_ea Dst, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_move()
 {
+    constexpr m68k_reg_field src{0, RS};
+    constexpr m68k_reg_field dst{9, RD};
     uint32_t pc = m68k_state.pc;
     uint32_t v;
-    if (!m68k_fast_read<Src, S, 0>(pc, v)) [[unlikely]]
+    if (!m68k_fast_read<Src, S, src>(pc, v)) [[unlikely]]
         return move_general<S, Src, Dst>();
     m68k_state.pc = pc;
     if constexpr (Dst == m68k_ea::dn) {
-        m68k_store<S>(m68k_dreg<9>(), v);
+        m68k_store<S>(m68k_dreg<dst>(), v);
     } else {
         uint32_t a;
-        if (!m68k_fast_address<Dst, S, 9>(pc, a)) [[unlikely]]
+        if (!m68k_fast_address<Dst, S, dst>(pc, a)) [[unlikely]]
             return move_to_destination<S, Src, Dst>(v);
         uint8_t* page = m68k_map_page(m68k_write_map, a);
         if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
             return move_to_bus<S, Src, Dst>(pc, a, v);
         m68k_state.pc = pc;
-        m68k_fast_step<Dst, S, 9>(a);
+        m68k_fast_step<Dst, S, dst>(a);
         m68k_map_put<S>(page, a, v);
     }
     m68k_set_nz_clear_vc<S>(v);
     m68k_charge(move_cycles<S, Src, Dst>);
 }
 
-template <int S, m68k_ea Src>
+// MOVEA.L from Dn and d16(An) takes copies with both registers compiled in
+// (RD, RS).
+template <int S, m68k_ea Src, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_movea()
 {
-    const uint32_t v = m68k_ea_read<Src, S, 0>();
-    m68k_areg<9>() = m68k_sign_extend<S>(v);
+    const uint32_t v = m68k_ea_read<Src, S, m68k_reg_field{0, RS}>();
+    m68k_areg<m68k_reg_field{9, RD}>() = m68k_sign_extend<S>(v);
     m68k_charge(4 + m68k_ea_cycles<Src, S>());
 }
 
+template <int R = M68K_FROM_IR>
 void op_moveq()
 {
     const uint32_t v = m68k_sign_extend<M68K_BYTE>(m68k_state.ir);
-    m68k_dreg<9>() = v;
+    m68k_dreg<m68k_reg_field{9, R}>() = v;
     m68k_set_nz_clear_vc<M68K_LONG>(v);
     m68k_charge(4);
+}
+
+// The forms common enough in compiled code to take copies with their
+// registers compiled in: both registers into Dn from the register modes and
+// from Dn into the address-register modes (fewer of them in the word and
+// byte sizes); one register where the other side is an absolute address,
+// an immediate, or an indexed or predecrement source into Dn. Every copy
+// costs text, so the list stays with the forms the profiles show.
+using enum m68k_ea;
+
+template <int S, m68k_ea Src>
+constexpr bool both_into_dn = S == M68K_LONG   ? m68k_ea_one_of<Src, dn, an, ai, pi, di>
+                              : S == M68K_WORD ? m68k_ea_one_of<Src, dn, pi, di>
+                                               : m68k_ea_one_of<Src, dn, ai, pi>;
+
+template <int S, m68k_ea Dst>
+constexpr bool both_from_dn = S == M68K_LONG   ? m68k_ea_one_of<Dst, ai, pi, pd, di>
+                              : S == M68K_WORD ? m68k_ea_one_of<Dst, pi, di>
+                                               : false;
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr bool both_registers_compiled = (Dst == dn && both_into_dn<S, Src>) ||
+                                         (Src == dn && both_from_dn<S, Dst>);
+
+template <int S, m68k_ea Src, m68k_ea Dst>
+constexpr uint32_t move_copy_fields()
+{
+    if (both_registers_compiled<S, Src, Dst>)
+        return M68K_FIELD_BOTH;
+    if (Dst == dn && m68k_ea_one_of<Src, pd, ix, aw, al, pcdi, imm>)
+        return M68K_FIELD_HIGH;
+    if (S == M68K_BYTE)
+        return Src == dn && Dst == pi ? M68K_FIELD_LOW : 0u;
+    if (Src == imm && m68k_ea_one_of<Dst, ai, pi, pd, di>)
+        return M68K_FIELD_HIGH;
+    if (Src == dn && m68k_ea_one_of<Dst, aw, al>)
+        return M68K_FIELD_LOW;
+    return 0;
 }
 
 template <int S, m68k_ea Src, m68k_ea Dst>
@@ -101,7 +145,9 @@ void add_move(m68k_opcode_sink& sink)
         LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
     const uint32_t match =
         MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) | m68k_ea_dest_bits(m68k_ea_field_match(Dst));
-    m68k_add_opcode(sink, &op_move<S, Src, Dst>, mask, match);
+    m68k_add_opcode_copies<move_copy_fields<S, Src, Dst>()>(
+        sink, &op_move<S, Src, Dst>,
+        []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; }, mask, match);
 }
 
 using move_dest_modes = m68k_data_alterable_modes;
@@ -126,8 +172,11 @@ void add_movea(m68k_opcode_sink& sink)
             h = &m68k_op_lea_aw;
         else if constexpr (S == M68K_LONG && Src == m68k_ea::imm)
             h = &m68k_op_lea_al;
-        m68k_add_opcode(sink, h, LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
-                        MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src));
+        constexpr bool copied = S == M68K_LONG && (Src == m68k_ea::dn || Src == m68k_ea::di);
+        m68k_add_opcode_copies<(copied ? M68K_FIELD_BOTH : 0u)>(
+            sink, h, []<int RD, int RS>() -> m68k_handler { return &op_movea<S, Src, RD, RS>; },
+            LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
+            MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src));
     });
 }
 
@@ -144,5 +193,7 @@ void m68k_ops_move(m68k_opcode_sink& sink)
     add_move_grid<M68K_LONG>(sink, m68k_all_modes{}, move_dest_modes{});
     add_movea<M68K_WORD>(sink);
     add_movea<M68K_LONG>(sink);
-    m68k_add_opcode(sink, &op_moveq, 0xF100, 0x7000);
+    m68k_add_opcode_copies<M68K_FIELD_HIGH>(
+        sink, &op_moveq<>, []<int R, int Low>() -> m68k_handler { return &op_moveq<R>; }, 0xF100,
+        0x7000);
 }

@@ -11,11 +11,12 @@ constexpr int32_t DIVS_CYCLES = 158;
 
 enum class sign { unsigned_, signed_ };
 
-template <sign Sg, m68k_ea M>
+// The copies name the destination in RD and the source register in RS.
+template <sign Sg, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_mul()
 {
-    const uint32_t s = m68k_ea_read<M, M68K_WORD>();
-    uint32_t& dn = m68k_dreg<9>();
+    const uint32_t s = m68k_ea_read<M, M68K_WORD, m68k_reg_field{0, RS}>();
+    uint32_t& dn = m68k_dreg<m68k_reg_field{9, RD}>();
     uint32_t product;
     if constexpr (Sg == sign::unsigned_)
         product = s * (dn & 0xFFFF);
@@ -47,19 +48,20 @@ inline bool divide(uint32_t dividend, uint32_t source, uint32_t& quotient, uint3
     }
 }
 
-template <sign Sg, m68k_ea M>
+// DIVU Dn,Dm takes copies with both registers compiled in (RD, RS).
+template <sign Sg, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_div()
 {
     constexpr int32_t cycles =
         (Sg == sign::unsigned_ ? DIVU_CYCLES : DIVS_CYCLES) + m68k_ea_cycles<M, M68K_WORD>();
     m68k_hold_flags();
     m68k_state.flag_c = 0;
-    const uint32_t s = m68k_ea_read<M, M68K_WORD>();
+    const uint32_t s = m68k_ea_read<M, M68K_WORD, m68k_reg_field{0, RS}>();
     if ((s & 0xFFFF) == 0) {
         m68k_report_trap(M68K_VEC_ZERO_DIVIDE);
         return;
     }
-    uint32_t& dn = m68k_dreg<9>();
+    uint32_t& dn = m68k_dreg<m68k_reg_field{9, RD}>();
     uint32_t quotient, remainder;
     if (!divide<Sg>(dn, s, quotient, remainder)) {
         m68k_state.flag_v = 1;
@@ -80,9 +82,17 @@ void m68k_ops_muldiv(m68k_opcode_sink& sink)
     m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
         const uint32_t mask = 0xF1C0 | m68k_ea_field_mask(M);
         const uint32_t ea = m68k_ea_field_match(M);
-        m68k_add_opcode(sink, &op_div<sign::unsigned_, M>, mask, 0x80C0 | ea);
+        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_BOTH : 0u)>(
+            sink, &op_div<sign::unsigned_, M>,
+            []<int RD, int RS>() -> m68k_handler { return &op_div<sign::unsigned_, M, RD, RS>; }, mask,
+            0x80C0 | ea);
         m68k_add_opcode(sink, &op_div<sign::signed_, M>, mask, 0x81C0 | ea);
-        m68k_add_opcode(sink, &op_mul<sign::unsigned_, M>, mask, 0xC0C0 | ea);
+        // MULU, the common form, takes copies from Dn and d16(An).
+        constexpr uint32_t fields = m68k_ea_one_of<M, m68k_ea::dn, m68k_ea::di> ? M68K_FIELD_BOTH : 0u;
+        m68k_add_opcode_copies<fields>(
+            sink, &op_mul<sign::unsigned_, M>,
+            []<int RD, int RS>() -> m68k_handler { return &op_mul<sign::unsigned_, M, RD, RS>; }, mask,
+            0xC0C0 | ea);
         m68k_add_opcode(sink, &op_mul<sign::signed_, M>, mask, 0xC1C0 | ea);
     });
 }

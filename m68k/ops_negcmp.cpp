@@ -17,10 +17,11 @@ constexpr int32_t single_operand_cycles()
         return (S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-template <int S, m68k_ea M>
+// NEG Dn takes copies with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_neg()
 {
-    const m68k_operand<M, S> dst;
+    const m68k_operand<M, S, m68k_reg_field{0, R}> dst;
     const uint32_t d = dst.read();
     const uint32_t r = (0u - d) & m68k_size_mask<S>;
     dst.write(r);
@@ -45,50 +46,52 @@ void op_negx()
     m68k_charge(single_operand_cycles<M, S>());
 }
 
-// Writes without reading the operand first.
-template <int S, m68k_ea M>
+// Writes without reading the operand first. CLR.W and CLR.L Dn take copies
+// with the register compiled in (R).
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_clr()
 {
-    m68k_ea_write<M, S>(0);
+    m68k_ea_write<M, S, m68k_reg_field{0, R}>(0);
     m68k_set_nz_clear_vc<S>(0);
     m68k_charge(single_operand_cycles<M, S>());
 }
 
-template <int S, m68k_ea M>
+// The copies name Dn or An in RD and the source register in RS.
+template <int S, m68k_ea M, int RD = M68K_FROM_IR>
 [[gnu::always_inline]] inline void cmp_with(uint32_t s)
 {
-    const uint32_t d = m68k_dreg<9>() & m68k_size_mask<S>;
+    const uint32_t d = m68k_dreg<m68k_reg_field{9, RD}>() & m68k_size_mask<S>;
     m68k_cmp_flags<S>(s, d, uint64_t{d} - s);
     m68k_charge((S == M68K_LONG ? 6 : 4) + m68k_ea_cycles<M, S>());
 }
 
-template <int S, m68k_ea M>
+template <int S, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_cmp()
 {
-    m68k_source_then<M, S, &cmp_with<S, M>>();
+    m68k_source_then<M, S, &cmp_with<S, M, RD>, m68k_reg_field{0, RS}, &cmp_with<S, M>>();
 }
 
-template <int S, m68k_ea M>
+template <int S, m68k_ea M, int RD = M68K_FROM_IR>
 [[gnu::always_inline]] inline void cmpa_with(uint32_t v)
 {
     const uint32_t s = m68k_sign_extend<S>(v);
-    const uint32_t d = m68k_areg<9>();
+    const uint32_t d = m68k_areg<m68k_reg_field{9, RD}>();
     m68k_cmp_flags<M68K_LONG>(s, d, uint64_t{d} - s);
     m68k_charge(6 + m68k_ea_cycles<M, S>());
 }
 
-template <int S, m68k_ea M>
+template <int S, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_cmpa()
 {
-    m68k_source_then<M, S, &cmpa_with<S, M>>();
+    m68k_source_then<M, S, &cmpa_with<S, M, RD>, m68k_reg_field{0, RS}, &cmpa_with<S, M>>();
 }
 
 // The immediate comes first, then the destination's extension words.
-template <int S, m68k_ea M>
+template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_cmpi()
 {
     const uint32_t s = m68k_read_imm<S>();
-    const uint32_t d = m68k_ea_read<M, S>();
+    const uint32_t d = m68k_ea_read<M, S, m68k_reg_field{0, R}>();
     m68k_cmp_flags<S>(s, d, uint64_t{d} - s);
     if constexpr (M == m68k_ea::dn)
         m68k_charge(S == M68K_LONG ? 14 : 8);
@@ -137,6 +140,14 @@ using alterable_of = std::conditional_t<S == M68K_BYTE, byte_alterable, m68k_dat
 template <int S>
 using sources_of = std::conditional_t<S == M68K_BYTE, byte_sources, m68k_all_modes>;
 
+// CMPA takes copies in its long form only, from the sources address
+// compares use most.
+template <int S, m68k_ea M>
+constexpr uint32_t cmpa_copy_fields = S != M68K_LONG           ? 0u
+                                      : m68k_ea_is_register<M> ? M68K_FIELD_BOTH
+                                      : M == m68k_ea::imm      ? M68K_FIELD_HIGH
+                                                               : 0u;
+
 template <int S>
 void add_size(m68k_opcode_sink& sink)
 {
@@ -145,21 +156,34 @@ void add_size(m68k_opcode_sink& sink)
         const uint32_t mask = 0xFFC0 | m68k_ea_field_mask(M);
         const uint32_t ea = size | m68k_ea_field_match(M);
         m68k_add_opcode(sink, &op_negx<S, M>, mask, 0x4000 | ea);
-        m68k_add_opcode(sink, &op_clr<S, M>, mask, 0x4200 | ea);
-        m68k_add_opcode(sink, &op_neg<S, M>, mask, 0x4400 | ea);
-        m68k_add_opcode(sink, &op_cmpi<S, M>, mask, 0x0C00 | ea);
+        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_clr<S, M>, []<int High, int R>() -> m68k_handler { return &op_clr<S, M, R>; },
+            mask, 0x4200 | ea);
+        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_neg<S, M>, []<int High, int R>() -> m68k_handler { return &op_neg<S, M, R>; },
+            mask, 0x4400 | ea);
+        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
+            sink, &op_cmpi<S, M>, []<int High, int R>() -> m68k_handler { return &op_cmpi<S, M, R>; },
+            mask, 0x0C00 | ea);
     });
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcdi>, 0xFFFF, 0x0C3A | size);
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcix>, 0xFFFF, 0x0C3B | size);
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode(sink, &op_cmp<S, M>, 0xF1C0 | m68k_ea_field_mask(M),
-                        0xB000 | size | m68k_ea_field_match(M));
+        // CMP.B Dn,Dn, common in compiled code's byte loops, takes both
+        // registers compiled in as well.
+        constexpr uint32_t fields =
+            S == M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : m68k_to_register_copy_fields<S, M>;
+        m68k_add_opcode_copies<fields>(
+            sink, &op_cmp<S, M>, []<int RD, int RS>() -> m68k_handler { return &op_cmp<S, M, RD, RS>; },
+            0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M));
     });
     if constexpr (S != M68K_BYTE) {
         constexpr uint32_t cmpa = S == M68K_WORD ? 0xB0C0 : 0xB1C0;
         m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode(sink, &op_cmpa<S, M>, 0xF1C0 | m68k_ea_field_mask(M),
-                            cmpa | m68k_ea_field_match(M));
+            m68k_add_opcode_copies<cmpa_copy_fields<S, M>>(
+                sink, &op_cmpa<S, M>,
+                []<int RD, int RS>() -> m68k_handler { return &op_cmpa<S, M, RD, RS>; },
+                0xF1C0 | m68k_ea_field_mask(M), cmpa | m68k_ea_field_match(M));
         });
     }
     m68k_add_opcode(sink, &op_cmpm<S, false, false>, 0xF1F8, 0xB108 | size);

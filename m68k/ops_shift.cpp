@@ -165,35 +165,40 @@ inline uint32_t shift_apply(uint32_t src, uint32_t n)
 template <int S>
 constexpr int32_t register_base_cycles = S == M68K_LONG ? 8 : 6;
 
-template <shift_kind K, bool Left, int S>
+template <shift_kind K, bool Left, int S, int R = M68K_FROM_IR>
 [[gnu::always_inline]] inline void shift_by(uint32_t n)
 {
-    uint32_t& d = m68k_dreg<0>();
+    uint32_t& d = m68k_dreg<m68k_reg_field{0, R}>();
     m68k_store<S>(d, shift_apply<K, Left, S, S == M68K_BYTE>(d & m68k_size_mask<S>, n));
     m68k_charge(register_base_cycles<S> + 2 * static_cast<int32_t>(n));
 }
 
 // Count in bits 11-9: 1-7, and 0 for 8. The table holds copies with the
-// count N compiled in (see m68k_specialise_shift).
+// count N compiled in; the common ones (see copied_from_list) have the
+// register R compiled in as well.
 template <shift_kind K, bool Left, int S>
 void op_shift_immediate()
 {
     shift_by<K, Left, S>((((m68k_state.ir >> 9) - 1) & 7) + 1);
 }
 
-template <shift_kind K, bool Left, int S, uint32_t N>
+template <shift_kind K, bool Left, int S, uint32_t N, int R = M68K_FROM_IR>
 void op_shift_immediate_of()
 {
-    shift_by<K, Left, S>(N);
+    shift_by<K, Left, S, R>(N);
 }
 
+// The count of an immediate copy from its opcode's bits 11-9.
+constexpr uint32_t count_of_field(int field) { return field == 0 ? 8u : static_cast<uint32_t>(field); }
+
 // Count in the register named by bits 11-9, modulo 64, read before the
-// destination is written.
-template <shift_kind K, bool Left, int S>
+// destination is written. The common forms take copies with both registers
+// compiled in (RC, RD).
+template <shift_kind K, bool Left, int S, int RC = M68K_FROM_IR, int RD = M68K_FROM_IR>
 void op_shift_register()
 {
-    const uint32_t n = m68k_dreg<9>() & 63;
-    uint32_t& d = m68k_dreg<0>();
+    const uint32_t n = m68k_dreg<m68k_reg_field{9, RC}>() & 63;
+    uint32_t& d = m68k_dreg<m68k_reg_field{0, RD}>();
     const uint32_t src = d & m68k_size_mask<S>;
     if (n == 0) {
         set_nz(src, m68k_sign_bit<S>);
@@ -230,14 +235,29 @@ constexpr uint32_t size_bits = (S == M68K_BYTE   ? 0u
                                                  : 2u)
                                << 6;
 
+// The forms compiled code uses most, the word and long logical shifts, take
+// copies with their register compiled in (with the count for the immediate
+// forms); the other immediate forms take copies by count alone. Every copy
+// costs text.
+template <shift_kind K, int S>
+constexpr bool copied_from_list = S != M68K_BYTE&& K == shift_kind::logical;
+
 template <shift_kind K, bool Left, int S>
 void add_register_forms(m68k_opcode_sink& sink)
 {
     const uint32_t match =
         LINE_E | (Left ? LEFT_BIT : 0) | size_bits<S> | (static_cast<uint32_t>(K) << 3);
-    m68k_add_opcode(sink, &op_shift_immediate<K, Left, S>, REGISTER_FORM_MASK, match);
-    m68k_add_opcode(sink, &op_shift_register<K, Left, S>, REGISTER_FORM_MASK,
-                    match | REGISTER_COUNT_BIT);
+    constexpr uint32_t fields = copied_from_list<K, S> ? M68K_FIELD_BOTH : M68K_FIELD_HIGH;
+    m68k_add_opcode_copies<fields>(
+        sink, &op_shift_immediate<K, Left, S>,
+        []<int N, int R>() -> m68k_handler {
+            return &op_shift_immediate_of<K, Left, S, count_of_field(N), R>;
+        },
+        REGISTER_FORM_MASK, match);
+    m68k_add_opcode_copies<(S == M68K_LONG && K == shift_kind::logical ? M68K_FIELD_BOTH : 0u)>(
+        sink, &op_shift_register<K, Left, S>,
+        []<int RC, int RD>() -> m68k_handler { return &op_shift_register<K, Left, S, RC, RD>; },
+        REGISTER_FORM_MASK, match | REGISTER_COUNT_BIT);
 }
 
 template <shift_kind K, bool Left>
@@ -260,46 +280,7 @@ void add_both_directions(m68k_opcode_sink& sink)
     add_operation<K, true>(sink);
 }
 
-// Four kinds, two directions, three sizes.
-constexpr uint32_t IMMEDIATE_FORMS = 4 * 2 * 3;
-
-template <shift_kind K, bool Left, int S>
-void collect_copies(m68k_field_copies* out, uint32_t& n)
-{
-    if (n < IMMEDIATE_FORMS)
-        out[n++] =
-            m68k_copies_by_field(&op_shift_immediate<K, Left, S>, []<uint32_t N>() -> m68k_handler {
-                return &op_shift_immediate_of<K, Left, S, N>;
-            });
-}
-
-template <shift_kind K, bool Left>
-void collect_direction_copies(m68k_field_copies* out, uint32_t& n)
-{
-    collect_copies<K, Left, M68K_BYTE>(out, n);
-    collect_copies<K, Left, M68K_WORD>(out, n);
-    collect_copies<K, Left, M68K_LONG>(out, n);
-}
-
-template <shift_kind K>
-void collect_kind_copies(m68k_field_copies* out, uint32_t& n)
-{
-    collect_direction_copies<K, false>(out, n);
-    collect_direction_copies<K, true>(out, n);
-}
-
 }  // namespace
-
-void m68k_specialise_shift()
-{
-    m68k_field_copies copies[IMMEDIATE_FORMS];
-    uint32_t n = 0;
-    collect_kind_copies<shift_kind::arithmetic>(copies, n);
-    collect_kind_copies<shift_kind::logical>(copies, n);
-    collect_kind_copies<shift_kind::rotate_x>(copies, n);
-    collect_kind_copies<shift_kind::rotate>(copies, n);
-    m68k_specialise_by_field(copies, n, LINE_E, LINE_E + 0xFFF);
-}
 
 void m68k_ops_shift(m68k_opcode_sink& sink)
 {

@@ -80,10 +80,12 @@ constexpr int32_t lea_cycles()
 }
 
 // An = the effective address; nothing is read.
-template <m68k_ea M>
+// LEA d16(An) and LEA (d8,An,Xn), common in compiled code, take copies with
+// both address registers compiled in (RD, RS).
+template <m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_lea()
 {
-    m68k_areg<9>() = m68k_ea_address<M, M68K_LONG>();
+    m68k_areg<m68k_reg_field{9, RD}>() = m68k_ea_address<M, M68K_LONG, m68k_reg_field{0, RS}>();
     m68k_charge(lea_cycles<M>());
 }
 
@@ -164,7 +166,10 @@ void add_lea_pea(m68k_opcode_sink& sink)
             lea = &m68k_op_lea_aw;
         else if constexpr (M == m68k_ea::al)
             lea = &m68k_op_lea_al;
-        m68k_add_opcode(sink, lea, 0xF1C0 | m68k_ea_field_mask(M), 0x41C0 | m68k_ea_field_match(M));
+        constexpr bool copied = M == m68k_ea::di || M == m68k_ea::ix;
+        m68k_add_opcode_copies<(copied ? M68K_FIELD_BOTH : 0u)>(
+            sink, lea, []<int RD, int RS>() -> m68k_handler { return &op_lea<M, RD, RS>; },
+            0xF1C0 | m68k_ea_field_mask(M), 0x41C0 | m68k_ea_field_match(M));
         m68k_add_opcode(sink, &op_pea<M>, 0xFFC0 | m68k_ea_field_mask(M),
                         0x4840 | m68k_ea_field_match(M));
     });
