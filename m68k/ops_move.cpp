@@ -57,8 +57,10 @@ template <int S, m68k_ea Src, m68k_ea Dst>
 template <int S, m68k_ea Src, m68k_ea Dst, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_move()
 {
-    constexpr m68k_reg_field src{0, RS};
-    constexpr m68k_reg_field dst{9, RD};
+    // Static: a local object, even a constant one, counts as addressable,
+    // and GCC then makes no tail call of the general forms below.
+    static constexpr m68k_reg_field src{0, RS};
+    static constexpr m68k_reg_field dst{9, RD};
     uint32_t pc = m68k_state.pc;
     uint32_t v;
     if (!m68k_fast_read<Src, S, src>(pc, v)) [[unlikely]]
