@@ -611,6 +611,11 @@ constexpr uint32_t m68k_to_register_copy_fields =
 template <m68k_ea M>
 constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
 
+// Whether a mode reads extension words (at any size).
+template <m68k_ea M>
+constexpr bool m68k_ea_has_ext = !(m68k_ea_is_register<M> || M == m68k_ea::ai || M == m68k_ea::pi ||
+                                   M == m68k_ea::pd || M == m68k_ea::pi7 || M == m68k_ea::pd7);
+
 // The address register step of a mode at a size.
 template <m68k_ea M, int S>
 constexpr uint32_t m68k_ea_step = (M == m68k_ea::pi7 || M == m68k_ea::pd7) ? 2u
@@ -717,9 +722,21 @@ struct m68k_operand {
 // nothing and hands the work to its general form as its last act (a tail
 // call), so its fast path keeps no value across a call.
 
+// AtPc says the local pc still equals m68k_state.pc (the instruction's first
+// extension word): then one byte load finds the page, as for the opcode.
+template <bool AtPc = false>
+[[gnu::always_inline]] inline const uint8_t* m68k_fast_ext_page(uint32_t pc)
+{
+    if constexpr (AtPc)
+        return m68k_pc_read_page();
+    else
+        return m68k_map_page(m68k_read_map, pc);
+}
+
+template <bool AtPc = false>
 [[gnu::always_inline]] inline bool m68k_fast_ext_16(uint32_t& pc, uint32_t& w)
 {
-    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
+    const uint8_t* page = m68k_fast_ext_page<AtPc>(pc);
     if (!page || (pc & 1))
         return false;
     w = m68k_map_word(page, pc);
@@ -727,9 +744,10 @@ struct m68k_operand {
     return true;
 }
 
+template <bool AtPc = false>
 [[gnu::always_inline]] inline bool m68k_fast_ext_32(uint32_t& pc, uint32_t& w)
 {
-    const uint8_t* page = m68k_map_page(m68k_read_map, pc);
+    const uint8_t* page = m68k_fast_ext_page<AtPc>(pc);
     if (!m68k_map_long_fits(page, pc))
         return false;
     w = m68k_map_long(page, pc);
@@ -738,7 +756,7 @@ struct m68k_operand {
 }
 
 // The address m68k_ea_address would form, with nothing stored.
-template <m68k_ea M, int S, m68k_reg_field R = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0, bool AtPc = false>
 [[gnu::always_inline]] inline bool m68k_fast_address(uint32_t& pc, uint32_t& a)
 {
     static_assert(!m68k_ea_is_register<M> && M != m68k_ea::imm, "not a memory mode");
@@ -752,14 +770,14 @@ template <m68k_ea M, int S, m68k_reg_field R = 0>
     } else if constexpr (M == m68k_ea::pd7) {
         a = m68k_state.addr_reg[7] - m68k_ea_step<M, S>;
     } else if constexpr (M == m68k_ea::al) {
-        if (!m68k_fast_ext_32(pc, w))
+        if (!m68k_fast_ext_32<AtPc>(pc, w))
             return false;
         a = w;
     } else {
         const uint32_t base = M == m68k_ea::pcdi || M == m68k_ea::pcix ? pc
                               : M == m68k_ea::aw                       ? 0
                                                                        : m68k_areg<R>();
-        if (!m68k_fast_ext_16(pc, w))
+        if (!m68k_fast_ext_16<AtPc>(pc, w))
             return false;
         if constexpr (M == m68k_ea::ix || M == m68k_ea::pcix)
             a = m68k_index_address(base, w);
@@ -785,7 +803,7 @@ template <m68k_ea M, int S, m68k_reg_field R = 0>
 
 // A source operand as m68k_ea_read gives it; the register is stepped on
 // success, the pc only moved in the local.
-template <m68k_ea M, int S, m68k_reg_field R = 0>
+template <m68k_ea M, int S, m68k_reg_field R = 0, bool AtPc = false>
 [[gnu::always_inline]] inline bool m68k_fast_read(uint32_t& pc, uint32_t& v)
 {
     if constexpr (M == m68k_ea::dn) {
@@ -794,16 +812,16 @@ template <m68k_ea M, int S, m68k_reg_field R = 0>
         v = m68k_areg<R>() & m68k_size_mask<S>;
     } else if constexpr (M == m68k_ea::imm) {
         if constexpr (S == M68K_LONG) {
-            if (!m68k_fast_ext_32(pc, v))
+            if (!m68k_fast_ext_32<AtPc>(pc, v))
                 return false;
         } else {
-            if (!m68k_fast_ext_16(pc, v))
+            if (!m68k_fast_ext_16<AtPc>(pc, v))
                 return false;
             v &= m68k_size_mask<S>;
         }
     } else {
         uint32_t a;
-        if (!m68k_fast_address<M, S, R>(pc, a))
+        if (!m68k_fast_address<M, S, R, AtPc>(pc, a))
             return false;
         const uint8_t* page = m68k_map_page(m68k_read_map, a);
         if (!m68k_fast_fits<S>(page, a))
@@ -831,7 +849,7 @@ template <m68k_ea M, int S, void (*Finish)(uint32_t), m68k_reg_field R = 0,
 {
     uint32_t pc = m68k_state.pc;
     uint32_t v;
-    if (!m68k_fast_read<M, S, R>(pc, v)) [[unlikely]]
+    if (!m68k_fast_read<M, S, R, true>(pc, v)) [[unlikely]]
         return m68k_source_general<M, S, General>();
     m68k_state.pc = pc;
     Finish(v);

@@ -136,7 +136,7 @@ void op_immediate()
     if constexpr (M == m68k_ea::dn) {
         uint32_t pc = m68k_state.pc;
         uint32_t v;
-        if (!m68k_fast_read<m68k_ea::imm, S>(pc, v)) [[unlikely]]
+        if (!m68k_fast_read<m68k_ea::imm, S, 0, true>(pc, v)) [[unlikely]]
             return immediate_general<Op, S, M>();
         m68k_state.pc = pc;
         operate_on_destination<Op, S, M>(v);

@@ -87,7 +87,7 @@ void op_dbcc()
     const uint32_t base = m68k_state.pc;
     uint32_t pc = base;
     uint32_t disp;
-    if (!m68k_fast_ext_16(pc, disp)) [[unlikely]]
+    if (!m68k_fast_ext_16<true>(pc, disp)) [[unlikely]]
         return dbcc_general<CC>();
     uint32_t& d = m68k_dreg<m68k_reg_field{0, R}>();
     const uint32_t low = (d - 1) & 0xFFFF;
@@ -152,7 +152,7 @@ void op_jsr()
 {
     uint32_t pc = m68k_state.pc;
     uint32_t target;
-    if (!m68k_fast_address<M, M68K_LONG, m68k_reg_field{0, R}>(pc, target)) [[unlikely]]
+    if (!m68k_fast_address<M, M68K_LONG, m68k_reg_field{0, R}, true>(pc, target)) [[unlikely]]
         return jsr_general<M>();
     const uint32_t sp = m68k_state.addr_reg[7] - 4;
     uint8_t* page = m68k_map_page(m68k_write_map, sp);

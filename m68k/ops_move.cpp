@@ -63,14 +63,14 @@ void op_move()
     static constexpr m68k_reg_field dst{9, RD};
     uint32_t pc = m68k_state.pc;
     uint32_t v;
-    if (!m68k_fast_read<Src, S, src>(pc, v)) [[unlikely]]
+    if (!m68k_fast_read<Src, S, src, true>(pc, v)) [[unlikely]]
         return move_general<S, Src, Dst>();
     m68k_state.pc = pc;
     if constexpr (Dst == m68k_ea::dn) {
         m68k_store<S>(m68k_dreg<dst>(), v);
     } else {
         uint32_t a;
-        if (!m68k_fast_address<Dst, S, dst>(pc, a)) [[unlikely]]
+        if (!m68k_fast_address<Dst, S, dst, !m68k_ea_has_ext<Src>>(pc, a)) [[unlikely]]
             return move_to_destination<S, Src, Dst>(v);
         uint8_t* page = m68k_map_page(m68k_write_map, a);
         if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
