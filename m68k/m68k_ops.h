@@ -24,6 +24,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 using m68k_handler = void (*)();
@@ -199,11 +200,19 @@ constexpr uint32_t m68k_sign_extend(uint32_t v)
         return v;
 }
 
-// Replaces the low S bytes of a register and keeps the rest.
+// Replaces the low S bytes of a register and keeps the rest. On this
+// little-endian host (asserted below) the low bytes come first, so one byte
+// or word store into the register's storage does it without reading it.
 template <int S>
 [[gnu::always_inline]] inline void m68k_store(uint32_t& reg, uint32_t v)
 {
-    reg = (reg & ~m68k_size_mask<S>) | (v & m68k_size_mask<S>);
+    if constexpr (S == M68K_LONG) {
+        reg = v;
+    } else {
+        using low_part = std::conditional_t<S == M68K_BYTE, uint8_t, uint16_t>;
+        const low_part low = static_cast<low_part>(v);
+        std::memcpy(&reg, &low, sizeof low);
+    }
 }
 
 // ---------------------------------------------------------------------------
