@@ -56,13 +56,19 @@ void op_branch_32() { m68k_raise_exception(M68K_VEC_ILLEGAL); }
 // ---------------------------------------------------------------------------
 // DBcc, Scc
 
+// Steps the counter, the register's low word (only it is read and stored);
+// whether it has not run out, which it does when it was 0 before the step.
+[[gnu::always_inline]] inline bool dbcc_count_down(uint32_t& d)
+{
+    const uint32_t count = d & 0xFFFF;
+    m68k_store<M68K_WORD>(d, count - 1);
+    return count != 0;
+}
+
 template <int CC>
 [[gnu::noinline, gnu::cold]] void dbcc_general()
 {
-    uint32_t& d = m68k_dreg<0>();
-    const uint32_t low = (d - 1) & 0xFFFF;
-    d = (d & 0xFFFF0000u) | low;
-    if (low != 0xFFFF) {
+    if (dbcc_count_down(m68k_dreg<0>())) {
         const uint32_t base = m68k_state.pc;
         m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(m68k_read_pc_16());
         m68k_charge(10);
@@ -89,10 +95,7 @@ void op_dbcc()
     uint32_t disp;
     if (!m68k_fast_ext_16<true>(pc, disp)) [[unlikely]]
         return dbcc_general<CC>();
-    uint32_t& d = m68k_dreg<m68k_reg_field{0, R}>();
-    const uint32_t low = (d - 1) & 0xFFFF;
-    d = (d & 0xFFFF0000u) | low;
-    if (low != 0xFFFF) {
+    if (dbcc_count_down(m68k_dreg<m68k_reg_field{0, R}>())) {
         m68k_state.pc = base + m68k_sign_extend<M68K_WORD>(disp);
         m68k_charge(10);
     } else {
