@@ -30,8 +30,9 @@ constexpr int64_t CYCLES_FLOOR = std::numeric_limits<int32_t>::min() + 0x10000;
 // While the debugger has nothing to do, the loop runs stretches of up to
 // this many cycles whose only test per instruction is the cycle one.
 // Requests from other threads wait at most one stretch, which is no
-// different from their arriving that much later.
-constexpr int32_t STRETCH_CYCLES = 256;
+// different from their arriving that much later. Longer than a line of the
+// machine (488 cycles, in two slices), so that each slice is one stretch.
+constexpr int32_t STRETCH_CYCLES = 1024;
 // What m68k_end_stretch leaves in cycles_left: below every stretch's floor
 // (0 at least), so the stretch ends after the running instruction.
 constexpr int32_t STRETCH_ENDED_LEFT = -1;
