@@ -142,9 +142,12 @@ void m68k_set_sm(uint32_t s, uint32_t m);
 // overwrites them unread, so the common writers keep only the result (in
 // flag_nz, which always holds Z) and one operand (in flag_arg), and name in
 // flag_kind the rule that gives N, V and C from the two; X is always stored.
-// M68K_FLAGS_HELD means flag_n, flag_v and flag_c hold the flags. Outside a
-// slice and inside every debugger callback the flags are held, so whoever
-// reads or writes the flag words there sees them as they always were.
+// M68K_FLAGS_HELD means flag_n, flag_v and flag_c hold the flags. Inside
+// every debugger callback the flags are held, so the callback reads and
+// writes the flag words as they always were. Between slices they are left to
+// the rule (holding them at the end of every slice cost more than all their
+// readers there): m68k_get_sr reads through it, and whoever reads or writes
+// the flag words directly there calls m68k_hold_flags first.
 constexpr uint32_t M68K_FLAGS_HELD = 0;
 // The rules, each followed by its word and long forms (kind + 1, kind + 2).
 // The result and the operand are masked to the size.
@@ -223,8 +226,8 @@ constexpr uint32_t m68k_nvc_bits(const m68k_cpu_state& s)
 }
 
 // Stores the flags a rule gives into flag_n, flag_v and flag_c: before a
-// callback, at the end of a slice, and before an instruction that sets only
-// some of the flags.
+// callback, before an instruction that sets only some of the flags, and for
+// a reader of the flag words between slices.
 [[gnu::noinline]] void m68k_hold_lazy_flags();
 
 inline void m68k_hold_flags()

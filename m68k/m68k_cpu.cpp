@@ -326,7 +326,6 @@ int32_t m68k_run_slice(int32_t budget)
         // break points, as it always did.
         if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
             if (slow_turn_stops()) {
-                m68k_hold_flags();
                 m68k_end_slice();
                 slice_running = false;
                 return budget;
@@ -338,7 +337,6 @@ int32_t m68k_run_slice(int32_t budget)
             run_stretch();
         }
     } while (s.cycles_left > 0);
-    m68k_hold_flags();
     slice_running = false;
     // The trap cycles of this slice are already in cycles_left.
     const int64_t left = static_cast<int64_t>(s.cycles_left) - shift;

@@ -150,10 +150,13 @@ void expect_conditions(uint32_t ccr)
     EXPECT_EQ(test_bus_peek16(SR_OUT) & 0x1F, ccr);
 }
 
-// Outside a slice the flag words hold the flags as set/clear words.
+// Between slices the status register reads the flags through the rule;
+// held, the flag words are the flags as set/clear words.
 void expect_held(uint32_t ccr)
 {
     const m68k_cpu_state& s = m68k_state;
+    EXPECT_EQ(test_ccr(), ccr);
+    m68k_hold_flags();
     EXPECT_EQ(s.flag_kind, M68K_FLAGS_HELD);
     EXPECT_EQ(s.flag_n != 0, (ccr & CCR_N) != 0);
     EXPECT_EQ(s.flag_nz == 0, (ccr & CCR_Z) != 0);

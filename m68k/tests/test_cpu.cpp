@@ -39,7 +39,13 @@ void test_cpu_code(const std::vector<uint16_t>& words, uint32_t address)
     m68k_state.pc = address;
 }
 
-int32_t test_cpu_step() { return m68k_run_slice(0); }
+// The tests read and write the flag words directly.
+int32_t test_cpu_step()
+{
+    const int32_t cycles = m68k_run_slice(0);
+    m68k_hold_flags();
+    return cycles;
+}
 
 uint32_t test_cpu_sr() { return m68k_get_sr(); }
 

@@ -33,7 +33,8 @@ uint32_t test_program_symbol(uint32_t index);
 // Writes code words at TEST_CODE (or the given address) and points pc there.
 void test_cpu_code(const std::vector<uint16_t>& words, uint32_t address = TEST_CODE);
 
-// Runs one instruction (a slice with budget 0) and returns its cycles.
+// Runs one instruction (a slice with budget 0) and returns its cycles; the
+// flag words hold the flags afterwards.
 int32_t test_cpu_step();
 
 // The status register the core composes.
