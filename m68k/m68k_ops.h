@@ -813,6 +813,27 @@ template <m68k_ea M, int S, m68k_reg_field R = 0>
         m68k_state.addr_reg[7] = a;
 }
 
+// The map page of the address a register holds, from the third byte of its
+// storage, as for the pc: one load where the value in a host register would
+// take a copy, a shift and a mask.
+[[gnu::always_inline]] inline uint8_t* m68k_map_page_of_reg(uint8_t* const* map, const uint32_t& reg)
+{
+    return map[reinterpret_cast<const uint8_t*>(&reg)[2]];
+}
+
+// The map page of the address m68k_fast_address formed: for (An), (An)+ and
+// (A7)+ that is the register's value, not yet stepped.
+template <m68k_ea M, m68k_reg_field R = 0>
+[[gnu::always_inline]] inline uint8_t* m68k_fast_page(uint8_t* const* map, uint32_t a)
+{
+    if constexpr (M == m68k_ea::ai || M == m68k_ea::pi)
+        return m68k_map_page_of_reg(map, m68k_areg<R>());
+    else if constexpr (M == m68k_ea::pi7)
+        return m68k_map_page_of_reg(map, m68k_state.addr_reg[7]);
+    else
+        return m68k_map_page(map, a);
+}
+
 // A source operand as m68k_ea_read gives it; the register is stepped on
 // success, the pc only moved in the local.
 template <m68k_ea M, int S, m68k_reg_field R = 0, bool AtPc = false>
@@ -835,7 +856,7 @@ template <m68k_ea M, int S, m68k_reg_field R = 0, bool AtPc = false>
         uint32_t a;
         if (!m68k_fast_address<M, S, R, AtPc>(pc, a))
             return false;
-        const uint8_t* page = m68k_map_page(m68k_read_map, a);
+        const uint8_t* page = m68k_fast_page<M, R>(m68k_read_map, a);
         if (!m68k_fast_fits<S>(page, a))
             return false;
         v = m68k_map_get<S>(page, a);

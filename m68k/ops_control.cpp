@@ -176,7 +176,7 @@ void op_jsr()
 void op_rts()
 {
     const uint32_t sp = m68k_state.addr_reg[7];
-    const uint8_t* page = m68k_map_page(m68k_read_map, sp);
+    const uint8_t* page = m68k_map_page_of_reg(m68k_read_map, m68k_state.addr_reg[7]);
     if (!m68k_fast_fits<M68K_LONG>(page, sp)) [[unlikely]]
         return rts_general();
     m68k_state.addr_reg[7] = sp + 4;

@@ -72,7 +72,7 @@ void op_move()
         uint32_t a;
         if (!m68k_fast_address<Dst, S, dst, !m68k_ea_has_ext<Src>>(pc, a)) [[unlikely]]
             return move_to_destination<S, Src, Dst>(v);
-        uint8_t* page = m68k_map_page(m68k_write_map, a);
+        uint8_t* page = m68k_fast_page<Dst, dst>(m68k_write_map, a);
         if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
             return move_to_bus<S, Src, Dst>(pc, a, v);
         m68k_state.pc = pc;
