@@ -30,12 +30,19 @@ template <int S, m68k_ea Src, m68k_ea Dst>
     m68k_charge(move_cycles<S, Src, Dst>);
 }
 
+// Whether a MOVE reads extension words: without, the pc in the state is
+// already where the instruction leaves it.
+template <m68k_ea Src, m68k_ea Dst>
+constexpr bool move_has_ext = m68k_ea_has_ext<Src> || m68k_ea_has_ext<Dst>;
+
 // A destination formed from the map that the bus must write (the video
-// ports, watched memory).
+// ports, watched memory). The pc is passed only where extension words moved
+// it, so that the fast path of the others does not load it for this call.
 template <int S, m68k_ea Src, m68k_ea Dst>
 [[gnu::noinline, gnu::cold]] void move_to_bus(uint32_t pc, uint32_t a, uint32_t v)
 {
-    m68k_state.pc = pc;
+    if constexpr (move_has_ext<Src, Dst>)
+        m68k_state.pc = pc;
     m68k_fast_step<Dst, S, 9>(a);
     m68k_bus_write<S>(a, v);
     m68k_set_nz_clear_vc<S>(v);
@@ -74,7 +81,7 @@ void op_move()
             return move_to_destination<S, Src, Dst>(v);
         uint8_t* page = m68k_fast_page<Dst, dst>(m68k_write_map, a);
         if (!m68k_fast_fits<S>(page, a)) [[unlikely]]
-            return move_to_bus<S, Src, Dst>(pc, a, v);
+            return move_to_bus<S, Src, Dst>(move_has_ext<Src, Dst> ? pc : 0, a, v);
         m68k_state.pc = pc;
         m68k_fast_step<Dst, S, dst>(a);
         m68k_map_put<S>(page, a, v);
