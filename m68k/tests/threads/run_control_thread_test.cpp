@@ -70,4 +70,31 @@ TEST(RunControlThreads, RequestsFromAnotherThreadAreNeverLost)
     EXPECT_GE(paused_reports.load(), ROUNDS);
 }
 
+// The loop tests for requests only between its stretches, yet a request
+// from another thread stops a slice long before its budget is spent.
+TEST(RunControlThreads, APauseFromAnotherThreadStopsALongSlice)
+{
+    test_cpu_setup();
+    test_cpu_code({0x5280, 0x60FC});  // ADDQ.L #1,D0; BRA.S back to it: 18 cycles a turn
+    constexpr int32_t LOOP_CYCLES = 18;
+    constexpr int32_t BUDGET = 2'000'000'000;
+    paused_reports.store(0);
+    debug_callback.store(&count_pauses);
+    std::atomic<bool> started{false};
+    std::thread requester([&] {
+        while (!started.load())
+            std::this_thread::yield();
+        debug_state.store(DEBUG_PAUSE_REQUEST);
+    });
+    started.store(true);
+    m68k_run_slice(BUDGET);
+    requester.join();
+    EXPECT_EQ(paused_reports.load(), 1);
+    EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+    // The whole budget would be over a hundred million turns; a loaded host
+    // may take a while to run the requester.
+    EXPECT_LT(m68k_state.data_reg[0], static_cast<uint32_t>(BUDGET / LOOP_CYCLES / 2));
+    debug_callback.store(nullptr);
+}
+
 }  // namespace
