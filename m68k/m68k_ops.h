@@ -257,6 +257,18 @@ static_assert(std::endian::native == std::endian::little,
     return map[(a >> M68K_MAP_PAGE_SHIFT) & (M68K_MAP_PAGES - 1)];
 }
 
+// The map page of the address a word of the state holds (the pc, an address
+// register): bits 23-16 pick it, and on this little-endian host they are the
+// third byte of the stored word, so one byte load finds it where the value
+// in a host register would take a copy, a shift and a mask.
+static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256,
+              "a map page per value of a stored address's third byte");
+
+[[gnu::always_inline]] inline uint8_t* m68k_map_page_of_reg(uint8_t* const* map, const uint32_t& reg)
+{
+    return map[reinterpret_cast<const uint8_t*>(&reg)[2]];
+}
+
 // Whether a long at a lies in one mapped page at an even address.
 [[gnu::always_inline]] inline bool m68k_map_long_fits(const uint8_t* page, uint32_t a)
 {
@@ -401,15 +413,10 @@ uint32_t m68k_fetch_word(uint32_t a);
 // Instruction stream. The pc moves before the read, so an address error the
 // read raises pushes the address after the extension word.
 
-// The map page of the pc: bits 23-16 pick it, and on this little-endian
-// host they are the third byte of the stored word, so one byte load finds
-// it where the address in a register would take a copy, a shift and a mask.
-static_assert(M68K_MAP_PAGE_SHIFT == 16 && M68K_MAP_PAGES == 256,
-              "a map page per value of the pc's third byte");
-
+// The map page of the pc.
 [[gnu::always_inline]] inline const uint8_t* m68k_pc_read_page()
 {
-    return m68k_read_map[reinterpret_cast<const uint8_t*>(&m68k_state.pc)[2]];
+    return m68k_map_page_of_reg(m68k_read_map, m68k_state.pc);
 }
 
 // The word at the pc, the pc unmoved (a branch's displacement).
@@ -811,14 +818,6 @@ template <m68k_ea M, int S, m68k_reg_field R = 0>
         m68k_areg<R>() = a;
     else if constexpr (M == m68k_ea::pd7)
         m68k_state.addr_reg[7] = a;
-}
-
-// The map page of the address a register holds, from the third byte of its
-// storage, as for the pc: one load where the value in a host register would
-// take a copy, a shift and a mask.
-[[gnu::always_inline]] inline uint8_t* m68k_map_page_of_reg(uint8_t* const* map, const uint32_t& reg)
-{
-    return map[reinterpret_cast<const uint8_t*>(&reg)[2]];
 }
 
 // The map page of the address m68k_fast_address formed: for (An), (An)+ and
