@@ -64,8 +64,11 @@ TEST(RenderPitch, MidiNotesSoundAtTheirEqualTemperedPitch)
     }
 }
 
-TEST(RenderPitch, GymLogKeepsItsFnumbers)
+TEST(RenderPitch, GymLogKeepsItsFnumbersWithOrWithoutItsHeader)
 {
+    // The voice, the pitch and the key-on take the log's first 63 bytes:
+    // without the header they are commands like the rest, and both forms
+    // sound alike.
     constexpr uint8_t kBlock = 4;
     constexpr uint16_t kFnumber = 0x28B;
     GymBuilder gym;
@@ -78,12 +81,17 @@ TEST(RenderPitch, GymLogKeepsItsFnumbers)
     }
     gym.Pitch(0, kBlock, kFnumber).Key(0, 0xF).Frame(60).Key(0, 0).Frame(30);
     fileio_test::scratch_dir dir;
-    fileio_test::write_bytes(dir / "tone.gym", gym.WithHeader());
-    const RunResult run = RunTool({CADENZO_RENDER, dir / "tone.gym", dir / "tone.wav"}, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output;
+    fileio_test::write_bytes(dir / "headed.gym", gym.WithHeader());
+    fileio_test::write_bytes(dir / "plain.gym", gym.Plain());
     const double expected =
         kFnumber * std::ldexp(1.0, kBlock - 1) * ym2612_console_clock / (144.0 * 1048576.0);
-    EXPECT_NEAR(tone_pitch(Slice(dir / "tone.wav", 0.1, 0.7), kRate), expected, expected * 0.002);
+    for (const char* name : {"headed", "plain"}) {
+        const std::string wav = dir / (std::string(name) + ".wav");
+        const RunResult run = RunTool({CADENZO_RENDER, dir / (std::string(name) + ".gym"), wav}, dir);
+        ASSERT_EQ(run.exit_status, 0) << name << ": " << run.output;
+        EXPECT_NEAR(tone_pitch(Slice(wav, 0.1, 0.7), kRate), expected, expected * 0.002) << name;
+    }
+    EXPECT_EQ(fileio_test::read_bytes(dir / "plain.wav"), fileio_test::read_bytes(dir / "headed.wav"));
 }
 
 }  // namespace
