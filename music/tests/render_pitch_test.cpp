@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gym_test_builder.h"
+#include "midi_test_files.h"
 #include "output_test_support.h"
 #include "tone_pitch.h"
 #include "ym2612_clock.h"
@@ -61,6 +62,34 @@ TEST(RenderPitch, MidiNotesSoundAtTheirEqualTemperedPitch)
         const double onset = kNoteSpacing * static_cast<double>(k);
         const double measured = tone_pitch(Slice(dir / "notes.wav", onset + 0.12, 0.35), kRate);
         EXPECT_NEAR(measured, NoteHertz(notes[k]), NoteHertz(notes[k]) * 0.002) << int{notes[k]};
+    }
+}
+
+TEST(RenderPitch, TwoTracksOnOneChannelBothSound)
+{
+    // Format 1: a tempo track, then tracks 2 and 3 on MIDI channel 0 with
+    // C4 at 0.5 s and G4 at 1.5 s, each for half a second, on the organ
+    // that track 2 chose.
+    const std::vector<uint8_t> file =
+        SmfBuilder(1, 3, kNoteTicks)
+            .Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00})
+            .Track({0x00, 0xC0, 16, kNoteTicks, 0x90, 60, 100, kNoteTicks, 0x80, 60, 0, 0x00, 0xFF, 0x2F,
+                    0x00})
+            .Track(Cat({VarLen(3 * kNoteTicks),
+                        {0x90, 67, 100, kNoteTicks, 0x80, 67, 0},
+                        {0x00, 0xFF, 0x2F, 0x00}}))
+            .Bytes();
+    fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "hands.mid", file);
+    const RunResult run = RunTool({CADENZO_RENDER, dir / "hands.mid", dir / "hands.wav"}, dir);
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    const struct {
+        int note;
+        double onset;
+    } rows[] = {{60, 0.5}, {67, 1.5}};
+    for (const auto& row : rows) {
+        const double measured = tone_pitch(Slice(dir / "hands.wav", row.onset + 0.12, 0.35), kRate);
+        EXPECT_NEAR(measured, NoteHertz(row.note), NoteHertz(row.note) * 0.002) << row.note;
     }
 }
 
