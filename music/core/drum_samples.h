@@ -27,6 +27,9 @@ inline constexpr std::size_t kExportSilenceBytes = 16;
 // The export sample count is a 16-bit word.
 inline constexpr uint32_t kMaxExportSamples = 0xFFFF;
 
+// One drum name per MIDI note.
+inline constexpr int kDrumNotes = 128;
+
 // The file name (without extension) of a note's drum; several notes share one.
 const char* DrumName(uint8_t note);
 
