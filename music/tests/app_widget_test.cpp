@@ -227,6 +227,24 @@ TEST(MainView, TransportButtonsFollowThePlayer)
     EXPECT_FALSE(view.Button(kButtonRewind)->isEnabled());
 }
 
+TEST(MainFrame, NewDocumentShowsTheEmptyProject)
+{
+    FrameFixture fx;
+    fx.f.converters.scripts["a.mid"] = test::NoteSong(1, 1000);
+    fx.import = {"a.mid"};
+    CCadenzoView& view = fx.View();
+    view.OnImport();
+    view.OnPlay();
+    ASSERT_EQ(view.PlayingName()->text(), "a.mid");
+    fx.f.doc->SetModifiedFlag(false);
+    fx.frame->OnFileNew();
+    EXPECT_EQ(GetPlayState(), kPlayStopped);
+    EXPECT_EQ(view.List()->rowCount(), 0);
+    EXPECT_TRUE(view.PlayingName()->text().isEmpty());
+    EXPECT_TRUE(view.PlayingTime()->text().isEmpty());
+    EXPECT_FALSE(view.Button(kButtonPlay)->isEnabled());
+}
+
 TEST(MainFrame, FailedSaveTellsTheUserAndKeepsTheDocumentModified)
 {
     FrameFixture fx;
