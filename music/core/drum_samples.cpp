@@ -118,6 +118,10 @@ std::optional<PreviewDrumSample> LoadPreviewDrum(const std::string& path, IMessa
         messages.Show(texts::kNoSampleRate);
         return std::nullopt;
     }
+    if (header->data_size > kMaxPreviewDrumBytes) {
+        messages.Show(texts::kDrumTooLarge);
+        return std::nullopt;
+    }
     PreviewDrumSample sample;
     sample.name = BaseName(path);
     sample.sample_rate = header->rate;

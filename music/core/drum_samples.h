@@ -24,6 +24,9 @@ inline constexpr uint16_t kExportDrumBits = 8;
 // Unsigned 8-bit silence appended behind every export sample.
 inline constexpr uint8_t kExportSilence = 0x80;
 inline constexpr std::size_t kExportSilenceBytes = 16;
+// The sample data of a preview drum: over 23 s of 44.1 kHz 16-bit mono, far
+// beyond any drum, and all 128 notes together stay below 300 MB.
+inline constexpr uint32_t kMaxPreviewDrumBytes = uint32_t{2} << 20;
 // The export sample count is a 16-bit word.
 inline constexpr uint32_t kMaxExportSamples = 0xFFFF;
 
@@ -43,7 +46,8 @@ struct PreviewDrumSample {
     std::vector<uint8_t> data;  // the data bytes as read (16-bit little-endian)
 };
 
-// None, after a message box, when the file is no usable mono RIFF file.
+// None, after a message box, when the file is no usable mono RIFF file or
+// holds more than kMaxPreviewDrumBytes of sample data.
 std::optional<PreviewDrumSample> LoadPreviewDrum(const std::string& path, IMessageBox& messages);
 
 struct ExportDrumSample {
