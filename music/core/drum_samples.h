@@ -39,6 +39,10 @@ const char* DrumName(uint8_t note);
 std::string PreviewDrumPath(const DataPaths& paths, uint8_t note);
 std::string ExportDrumPath(const DataPaths& paths, uint8_t note);
 
+// Every data file the converter may read: the default library and the drums
+// of both sets, wherever each is found. No output may replace one of them.
+std::vector<std::string> DataFilesRead(const DataPaths& paths);
+
 struct PreviewDrumSample {
     std::string name;           // base name without directory and extension
     uint32_t sample_count = 0;  // data bytes / 2

@@ -24,13 +24,12 @@ public:
     int code = 0;
 };
 
-// Every file a run reads: the song, the default library and the preview's
-// drums. The WAV may replace none of them.
+// Every file a run reads: the song, the default library and the drums. The
+// WAV may replace none of them.
 std::vector<std::string> FilesRead(const std::string& input, const DataPaths& paths)
 {
-    std::vector<std::string> files{input, FindDataFile(paths, kDefaultLibraryName)};
-    for (int note = 0; note < kDrumNotes; ++note)
-        files.push_back(PreviewDrumPath(paths, static_cast<uint8_t>(note)));
+    std::vector<std::string> files = DataFilesRead(paths);
+    files.push_back(input);
     return files;
 }
 
