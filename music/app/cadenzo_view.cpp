@@ -153,6 +153,12 @@ void CCadenzoView::OnInitialUpdate()
     UpdatePlayButtons();
 }
 
+void CCadenzoView::ClearPlayPanel()
+{
+    m_pName->clear();
+    m_pTime->clear();
+}
+
 void CCadenzoView::RefillList()
 {
     const QSignalBlocker quiet(m_pList);

@@ -39,6 +39,8 @@ public:
     ~CCadenzoView() override;
 
     void OnInitialUpdate();
+    // After a new document: the play panel names no file.
+    void ClearPlayPanel();
     void RefillList();
     void UpdateEditButtons();
     void UpdatePlayButtons();

@@ -162,6 +162,7 @@ void CMainFrame::OnFileNew()
     m_pView->OnStop();
     m_Host.doc.OnNewDocument();
     m_Host.doc.SetModifiedFlag(false);
+    m_pView->ClearPlayPanel();
     m_pView->OnInitialUpdate();
     UpdateTitle();
 }

@@ -6,18 +6,28 @@
 #include <cstdlib>
 
 #include "preview_player.h"
+#include "splash_wnd.h"
 
 namespace cadenzo {
 
 namespace {
 constexpr char kRecentGroup[] = "Recent File List";
 QString RecentKey(int i) { return QStringLiteral("File%1").arg(i + 1); }
+
+// A box's parent must outlive the box. The splash deletes itself on its own
+// timer, also while a box is open, so a box over the splash takes no parent.
+QWidget* BoxParent()
+{
+    QWidget* active = QApplication::activeWindow();
+    return dynamic_cast<CSplashWnd*>(active) != nullptr ? nullptr : active;
+}
+
 }  // namespace
 
 void QtMessageBox::Show(const std::string& text)
 {
     QMessageBox box(QMessageBox::NoIcon, QString(), QString::fromStdString(text), QMessageBox::Ok,
-                    QApplication::activeWindow());
+                    BoxParent());
     box.exec();
 }
 

@@ -88,7 +88,8 @@ public:
     // 0 also when `path` names the user library or a listed music file.
     int OnSaveDocument(const std::string& path);
     const std::string& GetPathName() const { return m_strPathName; }
-    // The files the project reads: the user library (if any) and the music files.
+    // The files the project reads: the converter's own data files, the user
+    // library (if any) and the music files.
     std::vector<std::string> InputPaths() const;
     bool IsModified() const { return m_bModified; }
     void SetModifiedFlag(bool modified) { m_bModified = modified; }

@@ -1,5 +1,6 @@
 // The document's framework steps: new, open and save of the project file.
 #include "cadenzo_doc.h"
+#include "drum_samples.h"
 
 #include "file_bytes.h"
 #include "format_text.h"
@@ -44,7 +45,8 @@ int CCadenzoDoc::OnOpenDocument(const std::string& path)
 
 std::vector<std::string> CCadenzoDoc::InputPaths() const
 {
-    std::vector<std::string> paths{m_szLibraryPath};
+    std::vector<std::string> paths = DataFilesRead(m_Paths);
+    paths.push_back(m_szLibraryPath);
     for (const MusicFileRecord& file : m_Files)
         paths.push_back(file.path);
     return paths;

@@ -103,6 +103,16 @@ std::string ExportDrumPath(const DataPaths& paths, uint8_t note)
                                    kDrumExtension);
 }
 
+std::vector<std::string> DataFilesRead(const DataPaths& paths)
+{
+    std::vector<std::string> files{FindDataFile(paths, kDefaultLibraryName)};
+    for (int note = 0; note < kDrumNotes; ++note) {
+        files.push_back(PreviewDrumPath(paths, static_cast<uint8_t>(note)));
+        files.push_back(ExportDrumPath(paths, static_cast<uint8_t>(note)));
+    }
+    return files;
+}
+
 std::optional<PreviewDrumSample> LoadPreviewDrum(const std::string& path, IMessageBox& messages)
 {
     const std::optional<WavHeader> header = ReadWavHeader(path);
@@ -116,6 +126,10 @@ std::optional<PreviewDrumSample> LoadPreviewDrum(const std::string& path, IMessa
     }
     if (header->rate == 0) {
         messages.Show(texts::kNoSampleRate);
+        return std::nullopt;
+    }
+    if (header->data_size > kMaxPreviewDrumBytes) {
+        messages.Show(texts::kDrumTooLarge);
         return std::nullopt;
     }
     PreviewDrumSample sample;

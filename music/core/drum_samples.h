@@ -24,14 +24,24 @@ inline constexpr uint16_t kExportDrumBits = 8;
 // Unsigned 8-bit silence appended behind every export sample.
 inline constexpr uint8_t kExportSilence = 0x80;
 inline constexpr std::size_t kExportSilenceBytes = 16;
+// The sample data of a preview drum: over 23 s of 44.1 kHz 16-bit mono, far
+// beyond any drum, and all 128 notes together stay below 300 MB.
+inline constexpr uint32_t kMaxPreviewDrumBytes = uint32_t{2} << 20;
 // The export sample count is a 16-bit word.
 inline constexpr uint32_t kMaxExportSamples = 0xFFFF;
+
+// One drum name per MIDI note.
+inline constexpr int kDrumNotes = 128;
 
 // The file name (without extension) of a note's drum; several notes share one.
 const char* DrumName(uint8_t note);
 
 std::string PreviewDrumPath(const DataPaths& paths, uint8_t note);
 std::string ExportDrumPath(const DataPaths& paths, uint8_t note);
+
+// Every data file the converter may read: the default library and the drums
+// of both sets, wherever each is found. No output may replace one of them.
+std::vector<std::string> DataFilesRead(const DataPaths& paths);
 
 struct PreviewDrumSample {
     std::string name;           // base name without directory and extension
@@ -40,7 +50,8 @@ struct PreviewDrumSample {
     std::vector<uint8_t> data;  // the data bytes as read (16-bit little-endian)
 };
 
-// None, after a message box, when the file is no usable mono RIFF file.
+// None, after a message box, when the file is no usable mono RIFF file or
+// holds more than kMaxPreviewDrumBytes of sample data.
 std::optional<PreviewDrumSample> LoadPreviewDrum(const std::string& path, IMessageBox& messages);
 
 struct ExportDrumSample {

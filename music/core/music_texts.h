@@ -18,6 +18,7 @@ inline constexpr char kUserLibraryUnknown[] = "无法识别的音色文件";
 inline constexpr char kNotRiff[] = "This is not a 'RIFF' file!!!";
 inline constexpr char kNotMono[] = "This is a stereo sound,I can only analyzer mono sound!";
 inline constexpr char kNoSampleRate[] = "This sound has no sample rate,I can't play it!";
+inline constexpr char kDrumTooLarge[] = "This sound is larger than 2 MB,I can't play it!";
 
 // Export drum samples.
 inline constexpr char kDrumMissing[] = "音色文件：%s 未发现，转码失败！";

@@ -16,9 +16,10 @@
 
 namespace cadenzo {
 
-// Without the "GYMX" header the command data start here.
-inline constexpr std::size_t kGymPlainSkip = 64;
+// Where the command data start: behind the "GYMX" header, or at byte 0 of a
+// log without it.
 inline constexpr std::size_t kGymHeaderBytes = 428;
+inline constexpr std::size_t kGymPlainStart = 0;
 inline constexpr std::size_t kGymPackedSizeOffset = 424;
 
 enum GymCommand : uint8_t {

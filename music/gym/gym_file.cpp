@@ -62,8 +62,8 @@ uint16_t CGYMDocument::AddGymFile(const std::string& path)
     return m_nStatus;
 }
 
-// A file too short for its header is refused; one whose data end inside a
-// command is kept, and its conversion warns.
+// A "GYMX" file too short for its header is refused; a file whose data end
+// inside a command is kept, and its conversion warns.
 GymFileRecord CGYMDocument::OpenGymFile(const std::string& path)
 {
     m_nStatus = kGymStatusOk;
@@ -78,7 +78,7 @@ GymFileRecord CGYMDocument::OpenGymFile(const std::string& path)
     const std::vector<uint8_t>& bytes = file->bytes;
     const bool headed = bytes.size() >= kGymSignatureBytes &&
                         std::memcmp(bytes.data(), kGymSignature, kGymSignatureBytes) == 0;
-    const std::size_t start = headed ? kGymHeaderBytes : kGymPlainSkip;
+    const std::size_t start = headed ? kGymHeaderBytes : kGymPlainStart;
     if (bytes.size() < start)
         throw refuse(kGymStatusCannotOpen, texts::kGymTooShort);
     if (headed && LittleWord(bytes, kGymPackedSizeOffset) != 0) {

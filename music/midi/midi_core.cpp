@@ -1,8 +1,10 @@
 // Reading the chunks and events of a standard MIDI file.
 #include "midi_core.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
+#include <map>
 
 #include "build_music_exception.h"
 #include "file_bytes.h"
@@ -55,9 +57,9 @@ void CMIDICore::Reset()
     m_Lists = MidiLists{};
     m_nMidiTick = 0;
     m_TempoChanges.clear();
-    m_EventTicks = {};
+    m_TrackEvents = {};
     m_nTrack = 0;
-    m_ChannelOwner.fill(-1);
+    m_nEventTick = 0;
     m_bVoicesWarned = false;
 }
 
@@ -139,24 +141,53 @@ MidiTempoMap CMIDICore::TempoMapOf(int32_t track) const
     return MidiTempoMap(m_nBaseDivision, m_nBaseTempo, std::move(changes));
 }
 
-// Every event gets its time in 16 ms ticks from the tempo map, as MIDI
-// players time them: the tempo changes of all tracks apply to every track
-// from their tick on.
+// Every event gets its time from the tempo map, as MIDI players time them:
+// the tempo changes of all tracks apply to every track from their tick on
+// (in format 2 each track follows only its own). Then each channel's tracks
+// are merged.
 void CMIDICore::TimeEvents()
 {
     const MidiTempoMap merged = TempoMapOf(kEveryTrack);
-    for (int c = 0; c < kMidiChannels; ++c) {
-        MidiEventList& list = m_Lists.channels[c];
-        if (list.empty())
-            continue;
-        const MidiTempoMap map =
-            m_nFormat == kFormatIndependentTracks ? TempoMapOf(m_ChannelOwner[c]) : merged;
-        for (std::size_t i = 0; i < list.size(); ++i) {
-            const uint64_t tick = map.Microseconds(m_EventTicks[c][i]) / kMicrosecondsPerTick;
-            list[i].tick = tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
-        }
+    std::map<int32_t, MidiTempoMap> own;
+    const auto map_of = [&](int32_t track) -> const MidiTempoMap& {
+        if (m_nFormat != kFormatIndependentTracks)
+            return merged;
+        auto it = own.find(track);
+        if (it == own.end())
+            it = own.emplace(track, TempoMapOf(track)).first;
+        return it->second;
+    };
+    for (std::vector<TrackEvent>& events : m_TrackEvents) {
+        for (TrackEvent& e : events)
+            e.time = map_of(e.track).Microseconds(e.time);
     }
-    m_EventTicks = {};
+    for (int c = 0; c < kMidiChannels; ++c)
+        MergeChannel(static_cast<uint8_t>(c));
+    m_TrackEvents = {};
+}
+
+// Several tracks may play one channel (a piano's two hands, a kick and a
+// hi-hat): their events merge in time order, events of one time in track
+// order, and the voice slots follow the merged notes.
+void CMIDICore::MergeChannel(uint8_t channel)
+{
+    std::vector<TrackEvent>& events = m_TrackEvents[channel];
+    std::stable_sort(events.begin(), events.end(),
+                     [](const TrackEvent& a, const TrackEvent& b) { return a.time < b.time; });
+    for (const TrackEvent& e : events)
+        PlayEvent(channel, e);
+}
+
+void CMIDICore::PlayEvent(uint8_t channel, const TrackEvent& event)
+{
+    const uint64_t tick = event.time / kMicrosecondsPerTick;
+    m_nEventTick = tick > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(tick);
+    switch (event.type) {
+    case kMidiNoteOn: NoteOn(channel, event.value, event.velocity); break;
+    case kMidiNoteOff: NoteOff(channel, event.value, event.velocity); break;
+    case kMidiKeyPressure: KeyPressure(channel, event.value, event.velocity); break;
+    default: AppendRecord(channel, event.type, event.value, event.velocity, 0); break;
+    }
 }
 
 void CMIDICore::ReadChunk(MidiByteReader& in)
@@ -227,11 +258,11 @@ void CMIDICore::ReadChannelEvent(MidiByteReader& in, uint8_t first)
     data &= 0x7F;
     const uint8_t channel = m_nRunningChannel;
     switch (m_nRunningStatus) {
-    case 0x80: NoteOff(channel, data, in.Byte() & 0x7F); break;
-    case 0x90: NoteOn(channel, data, in.Byte() & 0x7F); break;
-    case 0xA0: KeyPressure(channel, data, in.Byte() & 0x7F); break;
+    case 0x80: AddMidiEvent(channel, kMidiNoteOff, data, in.Byte() & 0x7F); break;
+    case 0x90: AddMidiEvent(channel, kMidiNoteOn, data, in.Byte() & 0x7F); break;
+    case 0xA0: AddMidiEvent(channel, kMidiKeyPressure, data, in.Byte() & 0x7F); break;
     case 0xB0: ReadController(channel, data, in.Byte() & 0x7F); break;
-    case 0xC0: AddMidiEvent(channel, kMidiProgram, data, 0, 0); break;
+    case 0xC0: AddMidiEvent(channel, kMidiProgram, data, 0); break;
     case 0xE0: in.Byte(); break;
     default:  // 0xD0 channel pressure, or no status seen yet
         break;
@@ -244,9 +275,9 @@ void CMIDICore::ReadController(uint8_t channel, uint8_t controller, uint8_t valu
     constexpr uint8_t kPanController = 10;
     constexpr uint8_t kAllNotesOffController = 123;
     switch (controller) {
-    case kVolumeController: AddMidiEvent(channel, kMidiVolume, VolumeAttenuation(value), 0, 0); break;
-    case kPanController: AddMidiEvent(channel, kMidiPan, PanByte(value), 0, 0); break;
-    case kAllNotesOffController: AddMidiEvent(channel, kMidiAllNotesOff, 0, 0, 0); break;
+    case kVolumeController: AddMidiEvent(channel, kMidiVolume, VolumeAttenuation(value), 0); break;
+    case kPanController: AddMidiEvent(channel, kMidiPan, PanByte(value), 0); break;
+    case kAllNotesOffController: AddMidiEvent(channel, kMidiAllNotesOff, 0, 0); break;
     default: break;
     }
 }

@@ -76,22 +76,36 @@ private:
         uint8_t note = 0;
     };
     using ChannelSlots = std::array<VoiceSlot, kVoiceSlots>;
+    // A channel event as read, kept until every track is read.
+    struct TrackEvent {
+        uint64_t time = 0;  // MIDI ticks since the start of its track, then microseconds
+        int32_t track = 0;
+        uint8_t type = 0;  // a MidiEventType; a note-on of velocity 0 stays a note-on here
+        uint8_t value = 0;
+        uint8_t velocity = 0;
+    };
 
     void Reset();
     void ReadHeader(MidiByteReader& in, uint16_t& track_count);
     void SetDivision(uint16_t division);
     MidiTempoMap TempoMapOf(int32_t track) const;
     void TimeEvents();
+    void MergeChannel(uint8_t channel);
+    void PlayEvent(uint8_t channel, const TrackEvent& event);
     void ReadChunk(MidiByteReader& in);
     void ReadEvent(MidiByteReader& in);
     void ReadMeta(MidiByteReader& in);
     void ReadChannelEvent(MidiByteReader& in, uint8_t first);
     void ReadController(uint8_t channel, uint8_t controller, uint8_t value);
 
+    // While reading: keeps the event with its track and MIDI tick.
+    void AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity);
+    // Once the channel's tracks are merged: the voice slots follow the notes
+    // and the records are appended at m_nEventTick.
     void NoteOn(uint8_t channel, uint8_t note, uint8_t velocity);
     void NoteOff(uint8_t channel, uint8_t note, uint8_t velocity);
     void KeyPressure(uint8_t channel, uint8_t note, uint8_t pressure);
-    void AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity, uint16_t slot);
+    void AppendRecord(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity, uint16_t slot);
     int FindSlot(uint8_t channel, uint8_t note) const;  // -1 when none holds it
 
     IMessageBox& m_Messages;
@@ -109,10 +123,10 @@ private:
     uint64_t m_nMidiTick = 0;  // MIDI ticks since the start of the track
     // Every tempo event read, with the track it came from.
     std::vector<std::pair<int32_t, MidiTempoChange>> m_TempoChanges;
-    // The MIDI tick of each event of m_Lists, until the tempo map times them.
-    std::array<std::vector<uint64_t>, kMidiChannels> m_EventTicks;
+    // Each channel's events of every track, in the order they were read.
+    std::array<std::vector<TrackEvent>, kMidiChannels> m_TrackEvents;
     int32_t m_nTrack = 0;
-    std::array<int32_t, kMidiChannels> m_ChannelOwner{};
+    uint32_t m_nEventTick = 0;     // the 16 ms tick of the merged event being played
     bool m_bVoicesWarned = false;  // the too-many-voices message shows once per file
 };
 

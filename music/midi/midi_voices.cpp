@@ -1,5 +1,5 @@
-// Voice slots, channel ownership and the controller tables of the MIDI
-// reader.
+// The MIDI reader's events as read, its voice slots over the merged events,
+// and its controller tables.
 #include <cmath>
 #include <string>
 
@@ -64,7 +64,7 @@ void CMIDICore::NoteOn(uint8_t channel, uint8_t note, uint8_t velocity)
             continue;
         slots[s].busy = 1;
         slots[s].note = note;
-        AddMidiEvent(channel, kMidiNoteOn, note, velocity, static_cast<uint16_t>(s));
+        AppendRecord(channel, kMidiNoteOn, note, velocity, static_cast<uint16_t>(s));
         return;
     }
     if (!m_bVoicesWarned)
@@ -78,33 +78,28 @@ void CMIDICore::NoteOff(uint8_t channel, uint8_t note, uint8_t velocity)
     if (s < 0)
         return;
     m_VoiceSlots[channel][s].busy = 0;
-    AddMidiEvent(channel, kMidiNoteOff, note, velocity, static_cast<uint16_t>(s));
+    AppendRecord(channel, kMidiNoteOff, note, velocity, static_cast<uint16_t>(s));
 }
 
 void CMIDICore::KeyPressure(uint8_t channel, uint8_t note, uint8_t pressure)
 {
     const int s = FindSlot(channel, note);
     if (s >= 0)
-        AddMidiEvent(channel, kMidiKeyPressure, note, pressure, static_cast<uint16_t>(s));
+        AppendRecord(channel, kMidiKeyPressure, note, pressure, static_cast<uint16_t>(s));
 }
 
-void CMIDICore::AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity,
-                             uint16_t slot)
+// The time is set once the whole file's tempo map is known.
+void CMIDICore::AddMidiEvent(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity)
 {
     if (channel >= kMidiChannels)
         return;
-    if (m_ChannelOwner[channel] == -1)
-        m_ChannelOwner[channel] = m_nTrack;
-    if (m_ChannelOwner[channel] != m_nTrack)
-        return;
-    // The tick is set once the whole file's tempo map is known.
-    MidiEventRecord record;
-    record.type = type;
-    record.value = value;
-    record.velocity = velocity;
-    record.slot = slot;
-    m_Lists.channels[channel].push_back(record);
-    m_EventTicks[channel].push_back(m_nMidiTick);
+    m_TrackEvents[channel].push_back(TrackEvent{m_nMidiTick, m_nTrack, type, value, velocity});
+}
+
+void CMIDICore::AppendRecord(uint8_t channel, uint8_t type, uint8_t value, uint8_t velocity,
+                             uint16_t slot)
+{
+    m_Lists.channels[channel].push_back(MidiEventRecord{m_nEventTick, type, value, velocity, slot});
 }
 
 }  // namespace cadenzo

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QTextLayout>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QTimer>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <thread>
 
 #include "app_texts.h"
+#include "build_music_exception.h"
 #include "main_frame.h"
 #include "setup_dlg.h"
 #include "splash_wnd.h"
@@ -225,6 +227,24 @@ TEST(MainView, TransportButtonsFollowThePlayer)
     EXPECT_FALSE(view.Button(kButtonRewind)->isEnabled());
 }
 
+TEST(MainFrame, NewDocumentShowsTheEmptyProject)
+{
+    FrameFixture fx;
+    fx.f.converters.scripts["a.mid"] = test::NoteSong(1, 1000);
+    fx.import = {"a.mid"};
+    CCadenzoView& view = fx.View();
+    view.OnImport();
+    view.OnPlay();
+    ASSERT_EQ(view.PlayingName()->text(), "a.mid");
+    fx.f.doc->SetModifiedFlag(false);
+    fx.frame->OnFileNew();
+    EXPECT_EQ(GetPlayState(), kPlayStopped);
+    EXPECT_EQ(view.List()->rowCount(), 0);
+    EXPECT_TRUE(view.PlayingName()->text().isEmpty());
+    EXPECT_TRUE(view.PlayingTime()->text().isEmpty());
+    EXPECT_FALSE(view.Button(kButtonPlay)->isEnabled());
+}
+
 TEST(MainFrame, FailedSaveTellsTheUserAndKeepsTheDocumentModified)
 {
     FrameFixture fx;
@@ -356,6 +376,65 @@ TEST(Splash, GoesAwayByItself)
     CSplashWnd::ShowSplashScreen(&main_window);
     ASSERT_NE(CSplashWnd::Current(), nullptr);
     EXPECT_TRUE(QTest::qWaitFor([] { return CSplashWnd::Current() == nullptr; }, 3000));
+}
+
+// The program's start as main() makes it, with the real message box: the
+// first box opens while the splash is the active window and must outlive
+// the splash, which goes by its own timer while the box is open.
+TEST(Start, MessageBoxOverTheSplashOutlivesIt)
+{
+    fileio_test::scratch_dir dir;
+    const std::string song = dir / "song.mid";
+    const std::string project = dir / "song.prj";
+    test::FakeConverters converters;
+    converters.scripts[song] = [](ConversionContext&) -> std::optional<ConvertedSong> {
+        throw CBuildMusicException("cannot convert");
+    };
+    RecordingHost host;
+    const DataPaths paths{dir.path() + "/", std::string(MUSIC_DATA_DIR) + "/"};
+    {
+        CCadenzoDoc doc(DocumentHost{host, host, host, host, converters}, paths);
+        doc.AddMusicFile(song, 0);
+        ASSERT_EQ(doc.OnSaveDocument(project), 1);
+    }
+    const struct {
+        std::string path;
+        bool opens;
+        const char* told;
+    } rows[] = {
+        {dir / "missing.prj", false, "unknow format!"},
+        {project, true, "cannot convert"},
+    };
+    for (const auto& row : rows) {
+        QSettings settings(QString::fromStdString(dir / "cadenzo.ini"), QSettings::IniFormat);
+        QtProfile profile(settings);
+        QtMessageBox messages;
+        QtProgress progress;
+        CCadenzoDoc doc(DocumentHost{messages, progress, profile, host, converters}, paths);
+        CSplashWnd::EnableSplashScreen(true);
+        CMainFrame frame(FrameHost{doc, messages, progress, profile, nullptr, ViewDialogs{}});
+        const QPointer<QWidget> splash = CSplashWnd::Current();
+        ASSERT_FALSE(splash.isNull()) << row.path;
+        ASSERT_TRUE(QTest::qWaitForWindowActive(splash.data())) << row.path;
+
+        // The box is answered once the splash has been deleted.
+        QString told;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!splash.isNull() || box == nullptr)
+                return;
+            told = box->text();
+            box->accept();
+            answer.stop();
+        });
+        answer.start(50);
+        EXPECT_EQ(frame.OpenDocumentFile(QString::fromStdString(row.path)), row.opens) << row.path;
+        EXPECT_TRUE(told.contains(QString::fromUtf8(row.told))) << told.toStdString();
+        frame.show();
+        QApplication::processEvents();
+        EXPECT_TRUE(frame.isVisible()) << row.path;
+    }
 }
 
 TEST(StatusProgress, BarAfterTheLabelThenIdleTextAgain)

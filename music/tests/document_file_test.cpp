@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "cadenzo_doc.h"
 #include "format_text.h"
@@ -102,6 +103,25 @@ TEST_F(DocumentFileTest, SaveOverAFileTheProjectReadsIsRefused)
     EXPECT_EQ(doc->OnSaveDocument(dir / "./a.mid"), 0);
     EXPECT_EQ(fileio_test::read_bytes(dir / "a.mid"), midi);
     EXPECT_EQ(doc->GetPathName(), "");
+}
+
+TEST_F(DocumentFileTest, SaveOverTheConvertersOwnDataFilesIsRefused)
+{
+    const std::vector<uint8_t> library = fileio_test::read_bytes(dir / kDefaultLibraryName);
+    const std::vector<uint8_t> drum = {'R', 'I', 'F', 'F'};
+    std::filesystem::create_directories(dir / "DrumpWav");
+    std::filesystem::create_directories(dir / "8KDrump");
+    fileio_test::write_bytes(dir / "DrumpWav/KICK1.wav", drum);
+    fileio_test::write_bytes(dir / "8KDrump/8_KICK1.wav", drum);
+    for (const char* name :
+         {"default.gin", "DrumpWav/../default.gin", "DrumpWav/KICK1.wav", "8KDrump/8_KICK1.wav"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(doc->OnSaveDocument(dir / name), 0);
+        EXPECT_EQ(doc->GetPathName(), "");
+    }
+    EXPECT_EQ(fileio_test::read_bytes(dir / kDefaultLibraryName), library);
+    EXPECT_EQ(fileio_test::read_bytes(dir / "DrumpWav/KICK1.wav"), drum);
+    EXPECT_EQ(fileio_test::read_bytes(dir / "8KDrump/8_KICK1.wav"), drum);
 }
 
 TEST_F(DocumentFileTest, ProjectAtTheListsLimitOpensAndRefusesOneMore)

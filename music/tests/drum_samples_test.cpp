@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "build_music_exception.h"
 #include "drum_samples.h"
 #include "format_text.h"
@@ -102,6 +104,34 @@ TEST(PreviewDrum, CountsOnlyTheBytesTheFileHolds)
         ASSERT_TRUE(sample);
         EXPECT_EQ(sample->data.size(), held) << announced;
         EXPECT_EQ(sample->sample_count, held / 2) << announced;
+    }
+}
+
+TEST(PreviewDrum, SampleDataAreLimited)
+{
+    // Files of silence behind a header that announces all they hold.
+    fileio_test::scratch_dir dir;
+    const std::vector<uint8_t> good = fileio_test::read_bytes(Fixture("mono16"));
+    const std::vector<uint8_t> header(good.begin(), good.begin() + kWavHeaderBytes);
+    const struct {
+        uint32_t data_bytes;
+        bool loads;
+    } cases[] = {{kMaxPreviewDrumBytes, true}, {kMaxPreviewDrumBytes + 2, false}};
+    for (const auto& c : cases) {
+        std::vector<uint8_t> bytes = header;
+        Put32(bytes, kWavDataSizeOffset, c.data_bytes);
+        const std::string path = dir / "long.wav";
+        fileio_test::write_bytes(path, bytes);
+        std::filesystem::resize_file(path, kWavHeaderBytes + uint64_t{c.data_bytes});
+        MessageLog log;
+        const std::optional<PreviewDrumSample> sample = LoadPreviewDrum(path, log);
+        EXPECT_EQ(sample.has_value(), c.loads) << c.data_bytes;
+        if (c.loads) {
+            EXPECT_EQ(sample->sample_count, c.data_bytes / 2);
+            EXPECT_TRUE(log.texts.empty());
+        } else {
+            EXPECT_EQ(log.texts, std::vector<std::string>{texts::kDrumTooLarge});
+        }
     }
 }
 

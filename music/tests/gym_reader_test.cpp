@@ -57,9 +57,8 @@ TEST_F(GymReader, RefusedFiles)
          "%s为压缩格式的GYM文件，当前版本无法识别该格式！"},
         {"short_header.gym", std::vector<uint8_t>(headed.begin(), headed.begin() + 427),
          kGymStatusCannotOpen, "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
-        {"short_plain.gym", std::vector<uint8_t>(63, 0), kGymStatusCannotOpen,
-         "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
-        {"tiny.gym", {'G', 'Y'}, kGymStatusCannotOpen, "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
+        {"signature_only.gym", std::vector<uint8_t>(headed.begin(), headed.begin() + 4),
+         kGymStatusCannotOpen, "GYM文件：%s 太短，没有完整的文件头，无法装入！"},
     };
     for (const auto& row : rows) {
         const std::string path = Put(row.name, row.bytes);
@@ -126,8 +125,9 @@ TEST_F(GymReader, PathListedTwiceIsNotAddedAgain)
 
 TEST_F(GymReader, HeaderedAndPlainFilesDecodeAlike)
 {
-    // The plain file's first 64 bytes are frame ends that must not count, nor
-    // must a PSG data byte that reads as a frame end.
+    // Without the header the commands start at byte 0: the voice set up in
+    // the first bytes is kept. A PSG data byte that reads as a frame end must
+    // not count.
     const uint8_t tl[4] = {10, 20, 27, 77};
     const GymBuilder log = GymBuilder()
                                .Voice(0, kAlg4, tl)
@@ -137,7 +137,7 @@ TEST_F(GymReader, HeaderedAndPlainFilesDecodeAlike)
                                .Psg(0x9F)
                                .Psg(0x00)
                                .Frame();
-    const auto plain = Decode(log.Plain(0x00));
+    const auto plain = Decode(log.Plain());
     const uint32_t plain_frames = gym.GetFrameCount();
     CGYMDocument headed_gym;
     const std::string path = Put("headed.gym", log.WithHeader());
@@ -172,7 +172,7 @@ TEST_F(GymReader, KeyChangesAreCollectedAtFrameEnds)
                                .Frame()
                                .Key(0, 0x0)
                                .Frame(2);
-    const auto events = Decode(log.Plain(0xFF));
+    const auto events = Decode(log.Plain());
     ASSERT_EQ(events.size(), 11u);
     EXPECT_EQ(events[0].frame, 1u);
     EXPECT_EQ(events[0].channel, 0);

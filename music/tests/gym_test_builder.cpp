@@ -65,11 +65,4 @@ std::vector<uint8_t> GymBuilder::WithHeader(uint32_t packed_size) const
     return file;
 }
 
-std::vector<uint8_t> GymBuilder::Plain(uint8_t filler) const
-{
-    std::vector<uint8_t> file(64, filler);
-    file.insert(file.end(), m_Commands.begin(), m_Commands.end());
-    return file;
-}
-
 }  // namespace cadenzo::test

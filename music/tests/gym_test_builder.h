@@ -19,10 +19,10 @@ public:
     GymBuilder& Pitch(int channel, uint8_t block, uint16_t fnumber);
 
     const std::vector<uint8_t>& Commands() const { return m_Commands; }
-    // With the 428-byte "GYMX" header (and its packed-size word), or with 64
-    // leading bytes that the reader skips.
+    // With the 428-byte "GYMX" header (and its packed-size word), or without
+    // a header: the commands from byte 0.
     std::vector<uint8_t> WithHeader(uint32_t packed_size = 0) const;
-    std::vector<uint8_t> Plain(uint8_t filler = 0x00) const;
+    std::vector<uint8_t> Plain() const { return m_Commands; }
 
 private:
     std::vector<uint8_t> m_Commands;

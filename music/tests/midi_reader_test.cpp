@@ -91,39 +91,52 @@ TEST(MidiReader, BusyMultiTrackSongEndsWhereItsTempoMapSays)
 
 TEST(MidiReader, TracksOfFormatTwoKeepTheirOwnTempo)
 {
-    // Independent songs: the first track's tempo change leaves the second
-    // track at the default tempo.
+    // Independent songs on one channel: the first track's tempo change
+    // leaves the second track at the default tempo, and the second track's
+    // earlier note comes first.
     const auto bytes =
         SmfBuilder(2, 2, 500)
             .Track(Cat({{0x00, 0xFF, 0x51, 0x03, 0x0F, 0x42, 0x40}, VarLen(1000), {0x90, 60, 100}}))
-            .Track(Cat({VarLen(1000), {0x91, 60, 100}}))
+            .Track(Cat({VarLen(1000), {0x90, 62, 100}}))
             .Bytes();
-    const Read read = ReadBytes(bytes);
-    EXPECT_EQ(read.lists.channels[0][0].tick, 2000000u / 16000u);
-    EXPECT_EQ(read.lists.channels[1][0].tick, 1000000u / 16000u);
+    EXPECT_EQ(ReadBytes(bytes).lists.channels[0],
+              (MidiEventList{Ev(1000000 / 16000, kMidiNoteOn, 62, 100, 0),
+                             Ev(2000000 / 16000, kMidiNoteOn, 60, 100, 1)}));
 }
 
-TEST(MidiReader, FirstTrackToWriteAChannelOwnsIt)
+TEST(MidiReader, TracksOnOneChannelMergeInTimeOrder)
 {
+    // Division 480 at 500000 us a quarter: MIDI tick 240 is 250 ms (tick
+    // 15), 300 is 312.5 ms (19), 480 is 500 ms (31). Events of one time come
+    // in track order, and the voice slots follow the merged notes: note 72
+    // takes the slot that track 3's note 65 left.
     const Read read = ReadCsv(R"(0, 0, Header, 1, 3, 480
 1, 0, Start_track
 1, 0, Program_c, 2, 5
 1, 0, Note_on_c, 2, 60, 100
-1, 0, End_track
+1, 300, Note_on_c, 2, 72, 100
+1, 480, Note_off_c, 2, 60, 0
+1, 480, Note_off_c, 2, 72, 0
+1, 480, End_track
 2, 0, Start_track
 2, 0, Note_on_c, 2, 64, 100
 2, 0, Control_c, 2, 7, 127
-2, 10, Note_on_c, 3, 67, 100
-2, 10, End_track
+2, 240, Note_on_c, 3, 67, 100
+2, 480, Note_off_c, 2, 64, 0
+2, 480, End_track
 3, 0, Start_track
 3, 0, Note_on_c, 2, 65, 100
-3, 0, End_track
+3, 240, Note_off_c, 2, 65, 0
+3, 240, End_track
 0, 0, End_of_file
 )");
     EXPECT_EQ(read.lists.channels[2],
-              (MidiEventList{Ev(0, kMidiProgram, 5, 0, 0), Ev(0, kMidiNoteOn, 60, 100, 0)}));
-    // Track 2 still owns the channel it wrote first.
-    EXPECT_EQ(read.lists.channels[3], (MidiEventList{Ev(0, kMidiNoteOn, 67, 100, 0)}));
+              (MidiEventList{Ev(0, kMidiProgram, 5, 0, 0), Ev(0, kMidiNoteOn, 60, 100, 0),
+                             Ev(0, kMidiNoteOn, 64, 100, 1), Ev(0, kMidiVolume, 0, 0, 0),
+                             Ev(0, kMidiNoteOn, 65, 100, 2), Ev(15, kMidiNoteOff, 65, 0, 2),
+                             Ev(19, kMidiNoteOn, 72, 100, 2), Ev(31, kMidiNoteOff, 60, 0, 0),
+                             Ev(31, kMidiNoteOff, 72, 0, 2), Ev(31, kMidiNoteOff, 64, 0, 1)}));
+    EXPECT_EQ(read.lists.channels[3], (MidiEventList{Ev(15, kMidiNoteOn, 67, 100, 0)}));
 }
 
 TEST(MidiReader, VoiceSlotsFollowNotes)
@@ -193,7 +206,7 @@ TEST(MidiReader, VolumeAndPanTables)
 TEST(MidiReader, RunningStatusCrossesMetaSysexAndTracks)
 {
     // Track 1 ends on a note-on of velocity 0 for a silent note: it sets the
-    // running status of channel 5 without writing (so without owning) it.
+    // running status of channel 5 and adds nothing to it.
     const auto bytes = RunningStatusFile();
     const Read read = ReadBytes(bytes);
     EXPECT_EQ(read.lists.channels[0],

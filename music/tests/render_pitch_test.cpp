@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "gym_test_builder.h"
+#include "midi_test_files.h"
 #include "output_test_support.h"
 #include "tone_pitch.h"
 #include "ym2612_clock.h"
@@ -64,8 +65,39 @@ TEST(RenderPitch, MidiNotesSoundAtTheirEqualTemperedPitch)
     }
 }
 
-TEST(RenderPitch, GymLogKeepsItsFnumbers)
+TEST(RenderPitch, TwoTracksOnOneChannelBothSound)
 {
+    // Format 1: a tempo track, then tracks 2 and 3 on MIDI channel 0 with
+    // C4 at 0.5 s and G4 at 1.5 s, each for half a second, on the organ
+    // that track 2 chose.
+    const std::vector<uint8_t> file =
+        SmfBuilder(1, 3, kNoteTicks)
+            .Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20, 0x00, 0xFF, 0x2F, 0x00})
+            .Track({0x00, 0xC0, 16, kNoteTicks, 0x90, 60, 100, kNoteTicks, 0x80, 60, 0, 0x00, 0xFF, 0x2F,
+                    0x00})
+            .Track(Cat({VarLen(3 * kNoteTicks),
+                        {0x90, 67, 100, kNoteTicks, 0x80, 67, 0},
+                        {0x00, 0xFF, 0x2F, 0x00}}))
+            .Bytes();
+    fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "hands.mid", file);
+    const RunResult run = RunTool({CADENZO_RENDER, dir / "hands.mid", dir / "hands.wav"}, dir);
+    ASSERT_EQ(run.exit_status, 0) << run.output;
+    const struct {
+        int note;
+        double onset;
+    } rows[] = {{60, 0.5}, {67, 1.5}};
+    for (const auto& row : rows) {
+        const double measured = tone_pitch(Slice(dir / "hands.wav", row.onset + 0.12, 0.35), kRate);
+        EXPECT_NEAR(measured, NoteHertz(row.note), NoteHertz(row.note) * 0.002) << row.note;
+    }
+}
+
+TEST(RenderPitch, GymLogKeepsItsFnumbersWithOrWithoutItsHeader)
+{
+    // The voice, the pitch and the key-on take the log's first 63 bytes:
+    // without the header they are commands like the rest, and both forms
+    // sound alike.
     constexpr uint8_t kBlock = 4;
     constexpr uint16_t kFnumber = 0x28B;
     GymBuilder gym;
@@ -78,12 +110,17 @@ TEST(RenderPitch, GymLogKeepsItsFnumbers)
     }
     gym.Pitch(0, kBlock, kFnumber).Key(0, 0xF).Frame(60).Key(0, 0).Frame(30);
     fileio_test::scratch_dir dir;
-    fileio_test::write_bytes(dir / "tone.gym", gym.WithHeader());
-    const RunResult run = RunTool({CADENZO_RENDER, dir / "tone.gym", dir / "tone.wav"}, dir);
-    ASSERT_EQ(run.exit_status, 0) << run.output;
+    fileio_test::write_bytes(dir / "headed.gym", gym.WithHeader());
+    fileio_test::write_bytes(dir / "plain.gym", gym.Plain());
     const double expected =
         kFnumber * std::ldexp(1.0, kBlock - 1) * ym2612_console_clock / (144.0 * 1048576.0);
-    EXPECT_NEAR(tone_pitch(Slice(dir / "tone.wav", 0.1, 0.7), kRate), expected, expected * 0.002);
+    for (const char* name : {"headed", "plain"}) {
+        const std::string wav = dir / (std::string(name) + ".wav");
+        const RunResult run = RunTool({CADENZO_RENDER, dir / (std::string(name) + ".gym"), wav}, dir);
+        ASSERT_EQ(run.exit_status, 0) << name << ": " << run.output;
+        EXPECT_NEAR(tone_pitch(Slice(wav, 0.1, 0.7), kRate), expected, expected * 0.002) << name;
+    }
+    EXPECT_EQ(fileio_test::read_bytes(dir / "plain.wav"), fileio_test::read_bytes(dir / "headed.wav"));
 }
 
 }  // namespace

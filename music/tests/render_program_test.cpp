@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "bad_inputs.h"
+#include "data_paths.h"
 #include "file_bytes.h"
 #include "preview_player.h"
 #include "midi_test_files.h"
@@ -128,6 +129,31 @@ TEST(RenderProgram, DamagedFileOrBadArgumentsFail)
              {CADENZO_RENDER, dir / "tune.mid", dir / "x.wav", "--voices", "3"}}) {
         EXPECT_EQ(RunTool(args, dir).exit_status, 2) << args.size();
     }
+}
+
+TEST(RenderProgram, RefusesAnOutputThatNamesAFileItReads)
+{
+    // Started in a folder that holds its own library and a drum: both are
+    // read, so neither may become the WAV, however the output spells them.
+    fileio_test::scratch_dir dir;
+    const std::vector<uint8_t> library = fileio_test::read_bytes(DataDir() + kDefaultLibraryName);
+    const std::vector<uint8_t> drum = fileio_test::read_bytes(DataDir() + "DrumpWav/KICK1.wav");
+    fileio_test::write_bytes(dir / "tune.mid", kMidiFile);
+    fileio_test::write_bytes(dir / kDefaultLibraryName, library);
+    std::filesystem::create_directory(dir / "DrumpWav");
+    fileio_test::write_bytes(dir / "DrumpWav/KICK1.wav", drum);
+    const std::vector<std::string> before = fileio_test::list_dir(dir.path());
+    for (const char* output : {"default.gin", "./DrumpWav/../default.gin", "DrumpWav/KICK1.wav"}) {
+        const auto run = fileio_test::run_program("env -C " + fileio_test::quoted(dir.path()) + " " +
+                                                  CADENZO_RENDER + " tune.mid " + output);
+        EXPECT_EQ(run.status, 1) << output << ": " << run.output;
+        EXPECT_NE(run.output.find(std::string(output) + ": the output would replace the input"),
+                  std::string::npos)
+            << run.output;
+    }
+    EXPECT_EQ(fileio_test::read_bytes(dir / kDefaultLibraryName), library);
+    EXPECT_EQ(fileio_test::read_bytes(dir / "DrumpWav/KICK1.wav"), drum);
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), before);
 }
 
 TEST(RenderProgram, RefusesInputsThatAreNoRegularFileOrTooLarge)

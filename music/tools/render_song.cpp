@@ -7,6 +7,7 @@
 
 #include "cadenzo_converters.h"
 #include "cadenzo_doc.h"
+#include "drum_samples.h"
 #include "preview_player.h"
 #include "wav_file.h"
 
@@ -22,6 +23,15 @@ public:
     bool exited = false;
     int code = 0;
 };
+
+// Every file a run reads: the song, the default library and the drums. The
+// WAV may replace none of them.
+std::vector<std::string> FilesRead(const std::string& input, const DataPaths& paths)
+{
+    std::vector<std::string> files = DataFilesRead(paths);
+    files.push_back(input);
+    return files;
+}
 
 // The frames by which the song has certainly ended: every delta, the tick
 // that finds the end, and one to spare.
@@ -65,7 +75,9 @@ bool RenderToFile(PreviewPlayBlock block, fileio::wav_output& wav)
 int RenderSongToWav(const RenderRequest& request, IMessageBox& messages)
 {
     static_assert(kPreviewRate == fileio::wav_rate);
-    const fileio::result paths_ok = fileio::check_outputs({request.input}, {request.output});
+    const DataPaths paths = CurrentDataPaths();
+    const fileio::result paths_ok =
+        fileio::check_outputs(FilesRead(request.input, paths), {request.output});
     if (!paths_ok) {
         messages.Show(paths_ok.message);
         return 1;
@@ -74,7 +86,6 @@ int RenderSongToWav(const RenderRequest& request, IMessageBox& messages)
     NullProfile profile;
     RecordedExit exit;
     CadenzoConverters converters;
-    const DataPaths paths = CurrentDataPaths();
     CCadenzoDoc doc(DocumentHost{messages, progress, profile, exit, converters}, paths);
     if (exit.exited)
         return 1;

@@ -21,7 +21,8 @@ struct RenderRequest {
 };
 
 // Exit code: 0 written; 1 after a message (a file the pipeline could not
-// convert, no default library, no output).
+// convert, no default library, no output, an output that names the song,
+// the library or a drum file the run reads).
 int RenderSongToWav(const RenderRequest& request, IMessageBox& messages);
 
 }  // namespace cadenzo
