@@ -69,8 +69,9 @@ int open_log(const std::string& path, result& outcome);
 // The whole of `data` to `path` through a temporary file.
 result write_file(const std::string& path, const void* data, size_t size);
 
-// True when both paths name one file: by device and inode when both exist,
-// otherwise by their canonical paths.
+// True when both paths name one file, however each is spelled: by device
+// and inode when both exist; when neither does, by the identity of the
+// folder each would be made in and the name in it.
 bool same_file(const std::string& a, const std::string& b);
 
 // Refuses an output path that names one of the inputs or another output.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -159,12 +160,23 @@ TEST(CheckOutputs, RefusesAnOutputThatNamesAnInputOrAnotherOutput)
         {"a symbolic link to the input", {dir / "soft"}, false},
         {"two outputs, one new file", {dir / "a.wav", dir / "./a.wav"}, false},
         {"different new files", {dir / "a.wav", "", dir / "b.bmp"}, true},
+        // Relative to the current folder, which is the scratch folder here.
+        {"a new file and ./ of it", {"a.bin", "./a.bin"}, false},
+        {"a new file and its whole path", {"b.bin", dir / "b.bin"}, false},
+        {"a new file through sub/..", {"sub/../c.bin", "c.bin"}, false},
+        {"a new file through a linked folder", {"sub/d.bin", "link/d.bin"}, false},
+        {"one name in two folders", {"f.bin", "sub/f.bin"}, true},
     };
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("sub", (dir / "link").c_str()), 0);
+    const std::string was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
     for (const auto& c : cases) {
         const fileio::result r = fileio::check_outputs({in}, c.outputs);
         EXPECT_EQ(r.ok, c.ok) << c.what;
         EXPECT_EQ(r.message.empty(), c.ok) << c.what;
     }
+    std::filesystem::current_path(was);
 }
 
 TEST(WavFile, HeaderFramesAndTheFourGigabyteLimit)

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "md_machine.h"
 
 namespace {
@@ -49,6 +51,23 @@ TEST(headless_files, RefusesAnOutputThatNamesTheRomOrAnotherOutput)
         EXPECT_EQ(read_bytes(rom), image) << c.what;
     }
     EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"hello.bin"});
+}
+
+// A relative spelling of the same new file is the same file too.
+TEST(headless_files, RefusesOneNewFileByTwoNames)
+{
+    fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "hello.bin", read_bytes(EXAMPLE_ROM));
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    const char* const pairs[][2] = {{"a.bin", "./a.bin"}, {"sub/../c.bin", "c.bin"}};
+    for (const auto& [first, second] : pairs) {
+        const auto run = run_program(
+            "env -C " + quoted(dir.path()) + " " +
+            headless(std::string("hello.bin --frames 1 --wram ") + first + " --vram " + second));
+        EXPECT_EQ(run.status, 1) << first << " " << second << ": " << run.output;
+        EXPECT_NE(run.output.find("named for two outputs"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"hello.bin", "sub"}));
 }
 
 TEST(headless_files, AnOutputThatCannotBeWrittenLeavesTheOlderOneAndFails)
