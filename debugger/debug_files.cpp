@@ -48,7 +48,9 @@ std::string reserve_snap_name(const std::string& dir, unsigned seed)
         char name[16];
         std::snprintf(name, sizeof name, "snap%04X.bmp", (seed + n) & 0xFFFFu);
         const std::string path = dir + "/" + name;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        // 0666 less the umask, the usual mode: the picture that replaces
+        // this place holder keeps it.
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
         if (fd >= 0) {
             ::close(fd);
             return path;

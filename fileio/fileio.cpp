@@ -1,4 +1,5 @@
 #include "fileio.h"
+#include "output_path.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -80,6 +81,32 @@ std::string too_large(const std::string& path, uint64_t size, uint64_t max_bytes
            " bytes this program takes";
 }
 
+// What a path names: the file itself when it exists; otherwise the folder
+// it would be made in and its name there, so that `b.bin`, `./b.bin`, its
+// whole path and `sub/../b.bin` are one new file.
+struct file_key {
+    bool exists = false;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::string name;
+};
+
+// False when neither the file nor its folder can be found.
+bool identify(const std::string& path, file_key& key)
+{
+    struct stat st {};
+    key.exists = ::stat(path.c_str(), &st) == 0;
+    if (!key.exists) {
+        const output_path where = split_output_path(path);
+        if (::stat(where.folder.c_str(), &st) != 0)
+            return false;
+        key.name = where.name;
+    }
+    key.device = st.st_dev;
+    key.inode = st.st_ino;
+    return true;
+}
+
 }  // namespace
 
 result failure(std::string message) { return result{false, std::move(message)}; }
@@ -133,16 +160,12 @@ std::FILE* open_input_stream(const std::string& path, uint64_t max_bytes, result
 
 bool same_file(const std::string& a, const std::string& b)
 {
-    struct stat sa {
-    }, sb{};
-    if (::stat(a.c_str(), &sa) == 0 && ::stat(b.c_str(), &sb) == 0)
-        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
-    std::error_code error;
-    const std::filesystem::path ca = std::filesystem::weakly_canonical(a, error);
-    if (error)
-        return a == b;
-    const std::filesystem::path cb = std::filesystem::weakly_canonical(b, error);
-    return error ? a == b : ca == cb;
+    file_key ka, kb;
+    if (!identify(a, ka) || !identify(b, kb))
+        return std::filesystem::path(a).lexically_normal() ==
+               std::filesystem::path(b).lexically_normal();
+    return ka.exists == kb.exists && ka.device == kb.device && ka.inode == kb.inode &&
+           ka.name == kb.name;
 }
 
 result check_outputs(const std::vector<std::string>& inputs, const std::vector<std::string>& outputs)

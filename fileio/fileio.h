@@ -1,7 +1,8 @@
 // The file helpers every program shares: inputs that are refused unless they
 // are regular files of a size the program can use, outputs written beside
-// their target and renamed into place, and the check that an output never
-// names an input of the same run.
+// their target and renamed into place (one by one, or all of a run
+// together), and the check that an output never names an input of the same
+// run.
 #pragma once
 
 #include <cstddef>
@@ -38,7 +39,14 @@ std::FILE* open_input_stream(const std::string& path, uint64_t max_bytes, result
 
 // An output under construction: a temporary file in the target's folder
 // that `output_commit` renames over the target, so that a failure at any
-// point leaves whatever file was there before as it was.
+// point leaves whatever file was there before as it was. A replaced file
+// keeps its permission bits.
+//
+// Until then the temporary is listed for removal: the first output a
+// program begins makes the library take SIGINT, SIGTERM and SIGHUP (each
+// one not ignored), so that a program they end removes its temporaries
+// first and then ends as the signal would have ended it; a handler that
+// was there before gets the signal after that.
 struct output_file {
     output_file() = default;
     output_file(const output_file&) = delete;
@@ -46,12 +54,16 @@ struct output_file {
     ~output_file();  // abandons an output never committed
 
     int fd = -1;
+    int folder = -1;  // the target's folder, open until the output ends
+    int entry = -1;   // the temporary's place in the list a signal clears
     std::string path;
-    std::string temp;
-    result state;  // the first failure, kept until commit
+    std::string name;  // the target's name in its folder
+    std::string temp;  // the temporary's name in that folder
+    result state;      // the first failure, kept until commit
 };
 
-// Refuses a target that exists but is no regular file (a directory, a device).
+// Refuses a target that exists but is no regular file (a directory, a
+// device), and one whose folder is missing or cannot be written.
 result output_begin(output_file& out, const std::string& path);
 // Each write is checked; after a failure further writes do nothing.
 bool output_write(output_file& out, const void* data, size_t size);
@@ -61,6 +73,22 @@ result output_commit(output_file& out);
 // Closes and removes the temporary file, leaving the target untouched.
 void output_abandon(output_file& out);
 
+// The outputs of one run, all or none. Each is begun before the run does
+// its work, so one that cannot be made fails the run before anything is
+// written; `output_set_commit` renames them into place only once every one
+// is complete, and a failure anywhere removes every temporary and leaves
+// every target as it was. The outputs belong to the caller and must
+// outlive the set's use.
+struct output_set {
+    std::vector<output_file*> files;
+};
+
+// Begins `out` as an output of the set; an empty path (an output not asked
+// for) begins nothing.
+result output_set_begin(output_set& set, output_file& out, const std::string& path);
+// Puts every output in place, or none; either way each one is closed.
+result output_set_commit(output_set& set);
+
 // Opens a log that is written as it goes (so it cannot be renamed into
 // place), emptied. Refuses, without waiting or emptying anything, a path
 // that is a directory, a FIFO or a device. The descriptor, or -1.
@@ -69,8 +97,9 @@ int open_log(const std::string& path, result& outcome);
 // The whole of `data` to `path` through a temporary file.
 result write_file(const std::string& path, const void* data, size_t size);
 
-// True when both paths name one file: by device and inode when both exist,
-// otherwise by their canonical paths.
+// True when both paths name one file, however each is spelled: by device
+// and inode when both exist; when neither does, by the identity of the
+// folder each would be made in and the name in it.
 bool same_file(const std::string& a, const std::string& b);
 
 // Refuses an output path that names one of the inputs or another output.

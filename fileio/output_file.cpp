@@ -1,10 +1,15 @@
 // Outputs go to a temporary file in the target's own folder (so the rename
-// stays on one file system) and replace the target only when complete.
+// stays on one file system) and replace the target only when complete. The
+// folder is opened once and every step works in it, so the temporary and
+// its rename stay together even if the folder is renamed meanwhile.
 #include "fileio.h"
+#include "output_path.h"
+#include "pending_temps.h"
 
 #include <atomic>
 #include <cerrno>
 #include <cinttypes>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -16,35 +21,73 @@ namespace fileio {
 
 namespace {
 
+constexpr int temp_attempts = 100;
+constexpr mode_t permission_bits = 0777;
+constexpr unsigned char utf8_continuation_mask = 0xC0;
+constexpr unsigned char utf8_continuation = 0x80;
+
 std::string system_message(const std::string& path, const char* what)
 {
     return path + ": " + what + ": " + std::strerror(errno);
 }
 
-constexpr int temp_attempts = 100;
+// The longest name the folder's file system takes.
+size_t name_limit(int folder)
+{
+    const long limit = ::fpathconf(folder, _PC_NAME_MAX);
+    return limit > 0 && limit < NAME_MAX ? static_cast<size_t>(limit) : NAME_MAX;
+}
 
-// A temporary name, hidden, beside the target; each call gives another.
-std::string temp_name(const std::string& path)
+// At most `room` bytes of `name`, never half a UTF-8 character.
+std::string cut(const std::string& name, size_t room)
+{
+    if (name.size() <= room)
+        return name;
+    size_t end = room;
+    while (end > 0 &&
+           (static_cast<unsigned char>(name[end]) & utf8_continuation_mask) == utf8_continuation)
+        --end;
+    return name.substr(0, end);
+}
+
+// A hidden temporary name for `name`, another on each call. The tag makes
+// it unique, so a long name is cut to keep the temporary's within `limit`:
+// any name the folder takes can be an output.
+std::string temp_name(const std::string& name, size_t limit)
 {
     static std::atomic<uint64_t> serial{std::random_device{}()};
-    const size_t slash = path.rfind('/');
-    const size_t name = slash == std::string::npos ? 0 : slash + 1;
     char tag[40];
     std::snprintf(tag, sizeof tag, ".%ld.%" PRIx64, static_cast<long>(::getpid()), serial++);
-    return path.substr(0, name) + "." + path.substr(name) + tag;
+    const size_t fixed = 1 + std::strlen(tag);  // the leading dot and the tag
+    return "." + cut(name, limit > fixed ? limit - fixed : 0) + tag;
 }
 
 // Created with 0666 so the umask gives the usual mode (mkstemp would give
 // 0600, and reading the umask means changing it, which races other threads).
-int create_temp(const std::string& path, std::string& temp)
+// Each name is listed before its file is made, so no signal can come while
+// a temporary exists that the list does not hold.
+bool create_temp(output_file& out)
 {
+    const size_t limit = name_limit(out.folder);
     for (int attempt = 0; attempt < temp_attempts; ++attempt) {
-        temp = temp_name(path);
-        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0 || errno != EEXIST)
-            return fd;
+        out.temp = temp_name(out.name, limit);
+        out.entry = pending_add(out.folder, out.temp.c_str());
+        if (out.entry < 0) {
+            errno = EMFILE;
+            return false;
+        }
+        out.fd = ::openat(out.folder, out.temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (out.fd >= 0)
+            return true;
+        const int error = errno;
+        pending_remove(out.entry);
+        out.entry = -1;
+        out.temp.clear();
+        errno = error;
+        if (error != EEXIST)
+            return false;
     }
-    return -1;
+    return false;
 }
 
 void fail(output_file& out, const char* what)
@@ -60,6 +103,54 @@ void close_temp(output_file& out)
     out.fd = -1;
 }
 
+// The folder stays open while a signal handler may still be using it.
+void release_folder(output_file& out)
+{
+    const bool released = pending_remove(out.entry);
+    out.entry = -1;
+    if (out.folder >= 0 && released)
+        ::close(out.folder);
+    out.folder = -1;
+}
+
+// Looks at the target as it is now: a regular file or nothing may be
+// replaced. True when it exists, with its status in `st`.
+bool look_at_target(output_file& out, struct stat& st)
+{
+    if (::fstatat(out.folder, out.name.c_str(), &st, 0) != 0)
+        return false;
+    if (!S_ISREG(st.st_mode) && out.state)
+        out.state = failure(out.path + ": exists and is not a regular file, not replaced");
+    return true;
+}
+
+result begin_in_folder(output_file& out)
+{
+    struct stat st {};
+    const bool exists = look_at_target(out, st);
+    if (!out.state)
+        return out.state;
+    if (!create_temp(out))
+        return out.state = failure(system_message(out.path, "cannot create"));
+    // A replaced file keeps its permission bits, set before anything is
+    // written so that its data is never open to more than it was.
+    if (exists)
+        ::fchmod(out.fd, st.st_mode & permission_bits);
+    return out.state;
+}
+
+// Renames the complete temporary over the target.
+void place(output_file& out)
+{
+    if (!out.state)
+        return;
+    if (::renameat(out.folder, out.temp.c_str(), out.folder, out.name.c_str()) != 0) {
+        fail(out, "cannot replace");
+        return;
+    }
+    out.temp.clear();
+}
+
 }  // namespace
 
 output_file::~output_file() { output_abandon(*this); }
@@ -67,16 +158,19 @@ output_file::~output_file() { output_abandon(*this); }
 result output_begin(output_file& out, const std::string& path)
 {
     output_abandon(out);
+    const output_path where = split_output_path(path);
     out.path = path;
+    out.name = where.name;
     out.state = {};
-    struct stat st {};
-    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode))
-        return out.state = failure(path + ": exists and is not a regular file, not replaced");
-    out.fd = create_temp(path, out.temp);
-    if (out.fd < 0) {
+    if (out.name.empty())
+        return out.state = failure(path + ": names a folder, not a file");
+    out.folder = ::open(where.folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (out.folder < 0)
         out.state = failure(system_message(path, "cannot create"));
-        out.temp.clear();
-    }
+    else
+        begin_in_folder(out);
+    if (!out.state)
+        output_abandon(out);
     return out.state;
 }
 
@@ -119,11 +213,8 @@ bool output_write_at(output_file& out, uint64_t offset, const void* data, size_t
 result output_commit(output_file& out)
 {
     close_temp(out);
-    if (out.state && ::rename(out.temp.c_str(), out.path.c_str()) != 0)
-        fail(out, "cannot replace");
-    if (!out.state && !out.temp.empty())
-        ::unlink(out.temp.c_str());
-    out.temp.clear();
+    place(out);
+    output_abandon(out);
     return out.state;
 }
 
@@ -133,8 +224,44 @@ void output_abandon(output_file& out)
         ::close(out.fd);
     out.fd = -1;
     if (!out.temp.empty())
-        ::unlink(out.temp.c_str());
+        ::unlinkat(out.folder, out.temp.c_str(), 0);
     out.temp.clear();
+    release_folder(out);
+}
+
+result output_set_begin(output_set& set, output_file& out, const std::string& path)
+{
+    if (path.empty())
+        return {};
+    set.files.push_back(&out);
+    return output_begin(out, path);
+}
+
+result output_set_commit(output_set& set)
+{
+    result outcome;
+    for (output_file* out : set.files) {
+        close_temp(*out);
+        struct stat st {};
+        if (out->state)
+            look_at_target(*out, st);  // still no folder in its place
+        if (outcome && !out->state)
+            outcome = out->state;
+    }
+    if (outcome) {
+        const signals_held held;
+        for (output_file* out : set.files) {
+            place(*out);
+            if (!out->state) {
+                outcome = out->state;
+                break;
+            }
+        }
+    }
+    for (output_file* out : set.files)
+        output_abandon(*out);
+    set.files.clear();
+    return outcome;
 }
 
 int open_log(const std::string& path, result& outcome)

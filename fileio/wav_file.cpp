@@ -108,10 +108,21 @@ bool wav_write_sides(wav_output& wav, const int16_t* left, const int16_t* right,
     return wav.file.state.ok;
 }
 
-result wav_finish(wav_output& wav)
+result wav_begin(wav_output& wav, const std::string& path, output_set& set)
+{
+    set.files.push_back(&wav.file);
+    return wav_begin(wav, path);
+}
+
+bool wav_end(wav_output& wav)
 {
     const std::vector<uint8_t> h = wav_header(wav.frames);
-    output_write_at(wav.file, 0, h.data(), h.size());
+    return output_write_at(wav.file, 0, h.data(), h.size());
+}
+
+result wav_finish(wav_output& wav)
+{
+    wav_end(wav);
     return output_commit(wav.file);
 }
 

@@ -23,11 +23,17 @@ struct wav_output {
 };
 
 result wav_begin(wav_output& wav, const std::string& path);
+// The same as one output of `set`: `wav_end` fills in the sizes and the
+// set's commit puts the file in place.
+result wav_begin(wav_output& wav, const std::string& path, output_set& set);
 // `frames` interleaved left/right frames; false once anything failed or the
 // file would pass the limit.
 bool wav_write(wav_output& wav, const int16_t* interleaved, size_t frames);
 // The same from separate left and right buffers.
 bool wav_write_sides(wav_output& wav, const int16_t* left, const int16_t* right, size_t frames);
+// Fills in the sizes, leaving the file for its set to commit.
+bool wav_end(wav_output& wav);
+// Fills in the sizes and puts the file in place.
 result wav_finish(wav_output& wav);
 
 // The whole sound at once.

@@ -140,24 +140,50 @@ bool check_paths(const options& o)
     return complain(fileio::check_outputs({o.rom}, {o.wram, o.vram, o.cram, o.wav, o.picture}));
 }
 
-bool write_memory(const std::string& path, const uint8_t* data, size_t size)
+// Every output of the run: all begun before the run, so that one that
+// cannot be made fails it before anything is written, and put in place
+// together after it, so that a run that fails replaces no file.
+struct run_outputs {
+    fileio::output_set set;
+    fileio::output_file wram, vram, cram, picture;
+    fileio::wav_output wav;
+};
+
+bool begin_outputs(run_outputs& out, const options& o)
 {
-    return path.empty() || complain(fileio::write_file(path, data, size));
+    const std::pair<fileio::output_file*, const std::string*> files[] = {
+        {&out.wram, &o.wram}, {&out.vram, &o.vram}, {&out.cram, &o.cram}, {&out.picture, &o.picture}};
+    for (const auto& [file, path] : files)
+        if (!complain(fileio::output_set_begin(out.set, *file, *path)))
+            return false;
+    return o.wav.empty() || complain(fileio::wav_begin(out.wav, o.wav, out.set));
 }
 
-bool write_outputs(const md_machine* m, const options& o, const std::vector<uint32_t>& surface)
+// The memories and the picture into their temporaries; the set's commit
+// reports a write that failed.
+void write_outputs(run_outputs& out, const md_machine* m, const options& o,
+                   const std::vector<uint32_t>& surface)
 {
     std::vector<uint8_t> wram(m->work_ram, m->work_ram + MD_WORK_RAM_SIZE);
     md_swap_bytes(wram.data(), static_cast<int32_t>(wram.size()));
-    bool ok = write_memory(o.wram, wram.data(), wram.size());
-    ok &= write_memory(o.vram, m->vdp.vram, VDP_VRAM_SIZE);
-    ok &= write_memory(o.cram, m->vdp.cram, VDP_CRAM_SIZE);
-    if (!o.picture.empty()) {
-        const uint32_t* top_left = surface.data() + PICTURE_MARGIN * SURFACE_WIDTH + PICTURE_MARGIN;
-        ok &= complain(
-            fileio::write_bmp(o.picture, top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH));
-    }
-    return ok;
+    const uint32_t* top_left = surface.data() + PICTURE_MARGIN * SURFACE_WIDTH + PICTURE_MARGIN;
+    const std::vector<uint8_t> picture =
+        o.picture.empty() ? std::vector<uint8_t>()
+                          : fileio::bmp_bytes(top_left, PICTURE_WIDTH, PICTURE_HEIGHT, SURFACE_WIDTH);
+    const struct {
+        fileio::output_file& file;
+        const std::string& path;
+        const uint8_t* data;
+        size_t size;
+    } memories[] = {{out.wram, o.wram, wram.data(), wram.size()},
+                    {out.vram, o.vram, m->vdp.vram, VDP_VRAM_SIZE},
+                    {out.cram, o.cram, m->vdp.cram, VDP_CRAM_SIZE},
+                    {out.picture, o.picture, picture.data(), picture.size()}};
+    for (const auto& w : memories)
+        if (!w.path.empty())
+            fileio::output_write(w.file, w.data, w.size);
+    if (!o.wav.empty())
+        fileio::wav_end(out.wav);
 }
 
 }  // namespace
@@ -185,6 +211,9 @@ int main(int argc, char** argv)
     }
     if (!check_paths(o))
         return 1;
+    run_outputs out;
+    if (!begin_outputs(out, o))
+        return 1;
     sound_chips_init();
     if (!load_rom(m, o.rom))
         return 1;
@@ -193,9 +222,6 @@ int main(int argc, char** argv)
     debug_state.store(DEBUG_RUN_REQUEST, std::memory_order_relaxed);
 
     // The sound goes to its file frame by frame.
-    fileio::wav_output wav;
-    if (!o.wav.empty() && !complain(fileio::wav_begin(wav, o.wav)))
-        return 1;
     std::vector<uint32_t> surface(SURFACE_WIDTH * SURFACE_HEIGHT);
     const screen_bitmap bitmap{reinterpret_cast<uint8_t*>(surface.data()), SURFACE_WIDTH, SURFACE_HEIGHT,
                                SURFACE_WIDTH * 4, SURFACE_BITS};
@@ -203,11 +229,9 @@ int main(int argc, char** argv)
     for (long f = 0; f < o.frames; ++f) {
         md_run_frame(m, &bitmap, &block);
         if (!o.wav.empty())
-            fileio::wav_write_sides(wav, sound_left, sound_right, MD_SAMPLES_PER_FRAME);
+            fileio::wav_write_sides(out.wav, sound_left, sound_right, MD_SAMPLES_PER_FRAME);
     }
     std::printf("frames %ld pc 0x%06X\n", o.frames, m68k_state.pc & 0xFFFFFF);
-    bool ok = write_outputs(m, o, surface);
-    if (!o.wav.empty())
-        ok &= complain(fileio::wav_finish(wav));
-    return ok ? 0 : 1;
+    write_outputs(out, m, o, surface);
+    return complain(fileio::output_set_commit(out.set)) ? 0 : 1;
 }

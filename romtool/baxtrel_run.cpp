@@ -77,12 +77,21 @@ int run_baxtrel(int argc, const char* const* argv, const std::tm& now, std::ostr
     std::size_t padded_size = round_up(image.size, WORD_ALIGN);
     if (has_header_placeholder(image.block.data()))
         fill_rom_header(image.block.data(), padded_size, now);
+    // The backup and the image are put in place together: a run that fails
+    // keeps an older backup too.
     std::string error;
-    if (!plan.backup.empty() && !backup_file(plan.input, plan.backup, error))
+    fileio::output_set outputs;
+    fileio::output_file backup, rom;
+    if (!plan.backup.empty() && !backup_file(outputs, backup, plan.input, plan.backup, error))
         return fail(err, plan.backup, "cannot make the backup (" + error + "), input left as it was");
-    if (!write_rom_image(plan.output, image.block, padded_size, round_up(image.size, OUTPUT_UNIT),
-                         error)) {
+    if (!write_rom_image(outputs, rom, plan.output, image.block, padded_size,
+                         round_up(image.size, OUTPUT_UNIT), error)) {
         err << "Baxtrel: " << error << "\n";
+        return 1;
+    }
+    const fileio::result placed = fileio::output_set_commit(outputs);
+    if (!placed) {
+        err << "Baxtrel: " << placed.message << "\n";
         return 1;
     }
     return 0;

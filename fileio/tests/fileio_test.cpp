@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <filesystem>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -86,6 +89,39 @@ TEST(WriteFile, ReplacesTheTargetWholeAndLeavesNoTemporaryFile)
     struct stat st {};
     ASSERT_EQ(::stat((dir / "new").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
+    // A file it replaces keeps its own.
+    for (const mode_t mode : {0600u, 0640u, 0444u}) {
+        ASSERT_EQ(::chmod((dir / "out").c_str(), mode), 0);
+        ASSERT_TRUE(fileio::write_file(dir / "out", data, sizeof data).ok);
+        ASSERT_EQ(::stat((dir / "out").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
+}
+
+TEST(WriteFile, TakesEveryNameTheFolderTakes)
+{
+    scratch_dir dir;
+    std::string accents;  // 127 two-byte characters
+    for (int i = 0; i < 127; ++i)
+        accents += "\xC3\xA9";
+    const uint8_t data[] = {7};
+    for (const std::string& name : {std::string(254, 'n'), std::string(255, 'm'), accents}) {
+        const fileio::result r = fileio::write_file(dir / name, data, sizeof data);
+        EXPECT_TRUE(r.ok) << name.size() << ": " << r.message;
+        EXPECT_EQ(read_bytes(dir / name), std::vector<uint8_t>{7});
+    }
+    // Two outputs of one long name at once have temporaries of their own,
+    // each cut on a whole character (one name cut at either parity).
+    for (const std::string& name : {accents, "x" + accents}) {
+        fileio::output_file a, b;
+        ASSERT_TRUE(fileio::output_begin(a, dir / name).ok) << a.state.message;
+        ASSERT_TRUE(fileio::output_begin(b, dir / name).ok) << b.state.message;
+        EXPECT_NE(a.temp, b.temp);
+        const size_t tag = a.temp.find('.', 1);
+        ASSERT_NE(tag, std::string::npos);
+        EXPECT_NE(a.temp[tag - 1], '\xC3') << a.temp;
+    }
+    EXPECT_EQ(list_dir(dir.path()).size(), 3u);
 }
 
 TEST(WriteFile, AFailureLeavesTheOldFileAsItWas)
@@ -159,12 +195,101 @@ TEST(CheckOutputs, RefusesAnOutputThatNamesAnInputOrAnotherOutput)
         {"a symbolic link to the input", {dir / "soft"}, false},
         {"two outputs, one new file", {dir / "a.wav", dir / "./a.wav"}, false},
         {"different new files", {dir / "a.wav", "", dir / "b.bmp"}, true},
+        // Relative to the current folder, which is the scratch folder here.
+        {"a new file and ./ of it", {"a.bin", "./a.bin"}, false},
+        {"a new file and its whole path", {"b.bin", dir / "b.bin"}, false},
+        {"a new file through sub/..", {"sub/../c.bin", "c.bin"}, false},
+        {"a new file through a linked folder", {"sub/d.bin", "link/d.bin"}, false},
+        {"one name in two folders", {"f.bin", "sub/f.bin"}, true},
     };
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    ASSERT_EQ(::symlink("sub", (dir / "link").c_str()), 0);
+    const std::string was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
     for (const auto& c : cases) {
         const fileio::result r = fileio::check_outputs({in}, c.outputs);
         EXPECT_EQ(r.ok, c.ok) << c.what;
         EXPECT_EQ(r.message.empty(), c.ok) << c.what;
     }
+    std::filesystem::current_path(was);
+}
+
+// A run's outputs go in place together or not at all.
+TEST(OutputSet, ReplacesEveryTargetOnlyWhenAllAreComplete)
+{
+    scratch_dir dir;
+    const std::vector<uint8_t> old = {1, 2, 3};
+    const std::vector<uint8_t> big(100000, 0x55);
+    enum failure { none, cut_short, became_a_folder };
+    struct {
+        const char* what;
+        failure fault;
+    } const cases[] = {{"all complete", none},
+                       {"the last write cut short", cut_short},
+                       {"a target turned into a folder before the commit", became_a_folder}};
+    std::signal(SIGXFSZ, SIG_IGN);
+    for (const auto& c : cases) {
+        for (const char* name : {"a", "b", "c"})
+            write_bytes(dir / name, old);
+        fileio::output_set set;
+        fileio::output_file a, b, last;
+        ASSERT_TRUE(fileio::output_set_begin(set, a, dir / "a").ok);
+        ASSERT_TRUE(fileio::output_set_begin(set, b, "").ok);  // not asked for
+        ASSERT_TRUE(fileio::output_set_begin(set, last, dir / "c").ok);
+        EXPECT_TRUE(fileio::output_write(a, big.data(), big.size()));
+        rlimit saved{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = c.fault == cut_short ? 50000 : saved.rlim_cur;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        fileio::output_write(last, big.data(), big.size());
+        ::setrlimit(RLIMIT_FSIZE, &saved);
+        if (c.fault == became_a_folder) {
+            ASSERT_EQ(::unlink((dir / "c").c_str()), 0);
+            ASSERT_EQ(::mkdir((dir / "c").c_str(), 0755), 0);
+        }
+        const fileio::result r = fileio::output_set_commit(set);
+        EXPECT_EQ(r.ok, c.fault == none) << c.what;
+        EXPECT_EQ(r.message.find(dir / "c") != std::string::npos, c.fault != none) << r.message;
+        EXPECT_EQ(read_bytes(dir / "a"), c.fault == none ? big : old) << c.what;
+        EXPECT_EQ(read_bytes(dir / "b"), old) << c.what;
+        EXPECT_EQ(list_dir(dir.path()), (std::vector<std::string>{"a", "b", "c"})) << c.what;
+        std::filesystem::remove_all(dir / "c");
+    }
+}
+
+// The library hands a signal on to a handler the program had before, once
+// its temporaries are gone: as a shared library that links it hands it on
+// to the program's own copy. Run in a fresh process, so that this copy of
+// the library takes the signal over the program's handler.
+std::atomic<const char*> watched_temp{nullptr};
+std::atomic<const char*> watched_dir{nullptr};
+
+extern "C" void exit_telling_if_temp_is_gone(int)
+{
+    const bool gone = ::access(watched_temp.load(), F_OK) != 0 && errno == ENOENT;
+    ::rmdir(watched_dir.load());  // the process ends here, without its scratch folder's cleanup
+    ::_exit(gone ? 42 : 43);
+}
+
+TEST(OutputSignals, AHandlerThatWasThereGetsTheSignalAfterTheTemporariesAreGone)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto run = [] {
+        static scratch_dir dir;
+        static std::string temp;
+        std::signal(SIGTERM, exit_telling_if_temp_is_gone);
+        static fileio::output_file out;
+        if (!fileio::output_begin(out, dir / "out"))
+            ::_exit(1);
+        temp = dir.path() + "/" + out.temp;
+        watched_temp.store(temp.c_str());
+        watched_dir.store(dir.path().c_str());
+        ::kill(::getpid(), SIGTERM);
+        for (;;)
+            ::pause();
+    };
+    EXPECT_EXIT(run(), testing::ExitedWithCode(42), "");
 }
 
 TEST(WavFile, HeaderFramesAndTheFourGigabyteLimit)

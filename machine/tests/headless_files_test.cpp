@@ -1,8 +1,14 @@
 // vantrix_headless refuses inputs it cannot use and never loses a file: the
-// ROM, an older output, or one output to another.
+// ROM, an older output, or one output to another, not even when a signal
+// ends it.
 #include "bad_inputs.h"
+#include "interrupted_run.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
 
 #include "md_machine.h"
 
@@ -51,19 +57,73 @@ TEST(headless_files, RefusesAnOutputThatNamesTheRomOrAnotherOutput)
     EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"hello.bin"});
 }
 
-TEST(headless_files, AnOutputThatCannotBeWrittenLeavesTheOlderOneAndFails)
+// A relative spelling of the same new file is the same file too.
+TEST(headless_files, RefusesOneNewFileByTwoNames)
+{
+    fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "hello.bin", read_bytes(EXAMPLE_ROM));
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    const char* const pairs[][2] = {{"a.bin", "./a.bin"}, {"sub/../c.bin", "c.bin"}};
+    for (const auto& [first, second] : pairs) {
+        const auto run = run_program(
+            "env -C " + quoted(dir.path()) + " " +
+            headless(std::string("hello.bin --frames 1 --wram ") + first + " --vram " + second));
+        EXPECT_EQ(run.status, 1) << first << " " << second << ": " << run.output;
+        EXPECT_NE(run.output.find("named for two outputs"), std::string::npos) << run.output;
+    }
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"hello.bin", "sub"}));
+}
+
+// A run that fails replaces no file, not even those it could write.
+TEST(headless_files, AnOutputThatCannotBeMadeFailsTheRunBeforeItReplacesAnything)
 {
     fileio_test::scratch_dir dir;
     const std::vector<uint8_t> old = {'o', 'l', 'd'};
+    fileio_test::write_bytes(dir / "keep.bin", old);
     fileio_test::write_bytes(dir / "out.wav", old);
-    const auto run =
-        run_program(headless(quoted(EXAMPLE_ROM) + " --frames 1 --wram " + quoted(dir / "none/w.bin") +
-                             " --wav " + quoted(dir / "out.wav")));
+    const auto run = run_program(
+        headless(quoted(EXAMPLE_ROM) + " --frames 1 --wram " + quoted(dir / "keep.bin") + " --wav " +
+                 quoted(dir / "out.wav") + " --picture " + quoted(dir / "none/p.bmp")));
     EXPECT_EQ(run.status, 1) << run.output;
-    EXPECT_NE(run.output.find(dir / "none/w.bin"), std::string::npos) << run.output;
-    // The sound itself was fine and replaced the older file whole.
-    EXPECT_EQ(read_bytes(dir / "out.wav").size(), 44u + 368 * 4);
-    EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"out.wav"});
+    EXPECT_NE(run.output.find(dir / "none/p.bmp"), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("frames 1"), std::string::npos)
+        << "refused before the run: " << run.output;
+    EXPECT_EQ(read_bytes(dir / "keep.bin"), old);
+    EXPECT_EQ(read_bytes(dir / "out.wav"), old);
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"keep.bin", "out.wav"}));
+}
+
+// Ended by a signal while it writes its sound, it leaves no temporary
+// file, replaces nothing and ends as the signal ends a program.
+TEST(headless_files, ASignalRemovesTheTemporariesAndEndsTheRun)
+{
+    for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        fileio_test::scratch_dir dir;
+        const std::vector<uint8_t> old = {'o', 'l', 'd'};
+        fileio_test::write_bytes(dir / "w.bin", old);
+        const pid_t child =
+            fileio_test::start_program({HEADLESS_PROGRAM, EXAMPLE_ROM, "--frames", "1000000", "--wav",
+                                        dir / "s.wav", "--wram", dir / "w.bin"});
+        const int status = fileio_test::interrupt_when_writing(child, dir.path(), sig);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig) << sig << ": status " << status;
+        EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"w.bin"}) << sig;
+        EXPECT_EQ(read_bytes(dir / "w.bin"), old) << sig;
+    }
+}
+
+// Started with SIGHUP ignored, as nohup starts it, the run goes on after
+// one; SIGTERM still ends it cleanly.
+TEST(headless_files, AnIgnoredSignalStaysIgnored)
+{
+    fileio_test::scratch_dir dir;
+    const pid_t child = fileio_test::start_program(
+        {HEADLESS_PROGRAM, EXAMPLE_ROM, "--frames", "1000000", "--wav", dir / "s.wav"}, {SIGHUP});
+    const int hup = fileio_test::interrupt_when_writing(child, dir.path(), SIGHUP, 200);
+    EXPECT_EQ(hup, fileio_test::still_running);
+    EXPECT_EQ(fileio_test::hidden_files(dir.path()).size(), 1u);
+    const int status = fileio_test::interrupt_when_writing(child, dir.path(), SIGTERM);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{});
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
 // cadenzo_render: a MIDI file in, the whole preview out as a WAV file.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
+#include <sys/wait.h>
 
 #include "bad_inputs.h"
 #include "data_paths.h"
+#include "interrupted_run.h"
 #include "file_bytes.h"
 #include "preview_player.h"
 #include "midi_test_files.h"
@@ -186,6 +189,22 @@ TEST(RenderProgram, ASongLongerThanAWavFileHoldsIsRefusedBeforeWriting)
                                               fileio_test::quoted(dir / "long.wav"));
     EXPECT_EQ(run.status, 1) << run.output;
     EXPECT_NE(run.output.find("long.wav: the sound would be 27:"), std::string::npos) << run.output;
+    EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"long.mid"});
+}
+
+// Ended by a signal while it renders, it leaves no temporary file and ends
+// as the signal ends a program.
+TEST(RenderProgram, ASignalRemovesTheTemporaryAndEndsTheRun)
+{
+    // A note held for 10000 ticks of half a second: over an hour of sound.
+    const std::vector<uint8_t> long_note = {
+        'M', 'T', 'h', 'd', 0,    0,    0,  6,   0,    0,    0,    1,  0, 1,    'M',  'T',  'r', 'k',
+        0,   0,   0,   13,  0x00, 0x90, 60, 100, 0xCE, 0x10, 0x80, 60, 0, 0x00, 0xFF, 0x2F, 0x00};
+    fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "long.mid", long_note);
+    const pid_t child = fileio_test::start_program({CADENZO_RENDER, dir / "long.mid", dir / "long.wav"});
+    const int status = fileio_test::interrupt_when_writing(child, dir.path(), SIGTERM);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << "status " << status;
     EXPECT_EQ(fileio_test::list_dir(dir.path()), std::vector<std::string>{"long.mid"});
 }
 

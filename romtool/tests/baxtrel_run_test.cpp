@@ -216,27 +216,35 @@ TEST(BaxtrelRun, RefusesInputsThatAreNoRegularFileOrTooLarge)
     }
 }
 
-// The backup is written whole or not at all: a write that fails half-way
-// (the file size limit stands in for a full disk) keeps the older backup.
-TEST(BaxtrelRun, FailedBackupKeepsTheOlderBackup)
+// The backup is written whole or not at all, and put in place only with
+// the image: a write that fails half-way (the file size limit stands in for
+// a full disk), in the backup or in the image after it, keeps the older
+// backup.
+TEST(BaxtrelRun, FailedBackupOrImageKeepsTheOlderBackup)
 {
-    fileio_test::scratch_dir dir;
-    const bytes input = placeholder_image(0x30000);
-    write_file(dir / "game.bin", input);
-    write_file(dir / "game.bak", std::string("an older backup"));
-    std::signal(SIGXFSZ, SIG_IGN);
-    rlimit saved{};
-    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-    rlimit small = saved;
-    small.rlim_cur = 0x10000;
-    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-    run_result r = run({dir / "game.bin"});
-    setrlimit(RLIMIT_FSIZE, &saved);
-    EXPECT_EQ(r.code, 1);
-    EXPECT_NE(r.err.find("game.bak"), std::string::npos) << r.err;
-    EXPECT_EQ(read_text(dir / "game.bak"), "an older backup");
-    EXPECT_TRUE(read_file(dir / "game.bin") == input);
-    EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"game.bak", "game.bin"}));
+    const struct {
+        std::size_t input_size;
+        const char* failed;
+    } cases[] = {{0x30000, "game.bak"}, {0x300, "game.bin"}};
+    for (const auto& c : cases) {
+        fileio_test::scratch_dir dir;
+        const bytes input = placeholder_image(c.input_size);
+        write_file(dir / "game.bin", input);
+        write_file(dir / "game.bak", std::string("an older backup"));
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit saved{};
+        ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+        rlimit small = saved;
+        small.rlim_cur = 0x10000;
+        ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+        run_result r = run({dir / "game.bin"});
+        setrlimit(RLIMIT_FSIZE, &saved);
+        EXPECT_EQ(r.code, 1) << c.failed;
+        EXPECT_NE(r.err.find(c.failed), std::string::npos) << r.err;
+        EXPECT_EQ(read_text(dir / "game.bak"), "an older backup") << c.failed;
+        EXPECT_TRUE(read_file(dir / "game.bin") == input) << c.failed;
+        EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"game.bak", "game.bin"}));
+    }
 }
 
 // An output that is the input under another name is refused.

@@ -1,13 +1,16 @@
 // The GYM reader and the gym_render program.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sys/wait.h>
 
 #include "bad_inputs.h"
+#include "interrupted_run.h"
 #include "gym_log.h"
 #include "gym_render.h"
 
@@ -176,4 +179,16 @@ TEST(GymRenderProgram, RefusesLogsThatAreNoRegularFileOrTooLarge)
         EXPECT_EQ(run.output.rfind("gym_render: " + bad.path + ": ", 0), 0u) << run.output;
     }
     EXPECT_FALSE(fs::exists(dir / "out.wav"));
+}
+
+// Ended by a signal while it renders, it leaves no temporary file and ends
+// as the signal ends a program.
+TEST_F(GymRender, ASignalRemovesTheTemporaryAndEndsTheRun)
+{
+    write_all(dir / "long.gym", song(1000000));  // some hours of sound
+    const pid_t child = fileio_test::start_program(
+        {GYM_RENDER_PATH, (dir / "long.gym").string(), (dir / "long.wav").string()});
+    const int status = fileio_test::interrupt_when_writing(child, scratch.path(), SIGINT);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT) << "status " << status;
+    EXPECT_EQ(fileio_test::list_dir(scratch.path()), std::vector<std::string>{"long.gym"});
 }
