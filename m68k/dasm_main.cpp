@@ -1,7 +1,7 @@
 // m68k_dasm FILE [--org ADDRESS]: disassembles a raw 68000 binary linearly,
 // one line per instruction: the address as 8 hexadecimal digits, two blanks,
 // the text.
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,7 @@
 
 #include "dasm.h"
 #include "fileio.h"
+#include "number_option.h"
 
 namespace {
 
@@ -38,12 +39,8 @@ int usage()
 
 bool parse_address(const char *text, uint32_t &address)
 {
-    if (*text == '\0' || *text == '-' || *text == '+')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    unsigned long long value = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFull)
+    uint64_t value = 0;
+    if (!fileio::parse_number(text, UINT32_MAX, value))
         return false;
     address = static_cast<uint32_t>(value);
     return true;

@@ -16,7 +16,6 @@
 // Exit codes: 0 the program jumped to 0x0000, 1 bad arguments or an
 // unreadable program, 2 the program cannot end (the cycle limit passed
 // first, or it halted or jumps to itself).
-#include <charconv>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +24,7 @@
 #include <vector>
 
 #include "fileio.h"
+#include "number_option.h"
 #include "z80.h"
 
 namespace {
@@ -79,10 +79,13 @@ int usage()
     return 1;
 }
 
-bool parse_cycles(std::string_view text, std::uint64_t& out)
+bool parse_cycles(const char* text, std::uint64_t& out)
 {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && out > 0;
+    std::uint64_t cycles = 0;
+    if (!fileio::parse_number(text, UINT64_MAX, cycles) || cycles == 0)
+        return false;
+    out = cycles;
+    return true;
 }
 
 bool load_program(const char* path)
