@@ -16,6 +16,7 @@
 // Exit codes: 0 the program jumped to 0x0000, 1 bad arguments or an
 // unreadable program, 2 the program cannot end (the cycle limit passed
 // first, or it halted or jumps to itself).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -96,7 +97,8 @@ bool load_program(const char* path)
         std::fprintf(stderr, "z80_cpm: %s\n", read.message.c_str());
         return false;
     }
-    std::memcpy(memory + LOAD_ADDRESS, program.data(), program.size());
+    // An empty program has no bytes to copy, nor a pointer to copy them from.
+    std::copy(program.begin(), program.end(), memory + LOAD_ADDRESS);
     return true;
 }
 
