@@ -11,6 +11,7 @@
 #include "dasm.h"
 #include "fileio.h"
 #include "number_option.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -81,13 +82,12 @@ int main(int argc, char **argv)
     dasm_set_read_hook(dasm_image_byte);
     char text[DASM_TEXT_MAX + 1];
     std::size_t offset = 0;
-    while (offset < dasm_image.size()) {
+    // Output that cannot be written ends the listing at once.
+    while (offset < dasm_image.size() && fileio::standard_output_ok()) {
         uint32_t address = dasm_origin + static_cast<uint32_t>(offset);
         uint32_t length = m68k_disassemble(text, address);
         std::printf("%08X  %s\n", address, text);
         offset += length;
     }
-    if (std::fflush(stdout) != 0)
-        return EXIT_FAILURE;
-    return EXIT_SUCCESS;
+    return fileio::finish_standard_output("m68k_dasm") ? EXIT_SUCCESS : EXIT_FAILURE;
 }

@@ -10,6 +10,7 @@
 #include "md_machine.h"
 #include "md_sound.h"
 #include "number_option.h"
+#include "standard_output.h"
 #include "wav_file.h"
 
 #include <cstdio>
@@ -193,7 +194,8 @@ int main(int argc, char** argv)
             fileio::wav_write_sides(wav, sound_left, sound_right, MD_SAMPLES_PER_FRAME);
     }
     std::printf("frames %ld pc 0x%06X\n", o.frames, m68k_state.pc & 0xFFFFFF);
-    bool ok = write_outputs(m, o, surface);
+    bool ok = fileio::finish_standard_output("vantrix_headless");
+    ok &= write_outputs(m, o, surface);
     if (!o.wav.empty())
         ok &= complain(fileio::wav_finish(wav));
     return ok ? 0 : 1;
