@@ -1,7 +1,7 @@
 // m68k_dasm FILE [--org ADDRESS]: disassembles a raw 68000 binary linearly,
 // one line per instruction: the address as 8 hexadecimal digits, two blanks,
 // the text.
-#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +10,8 @@
 
 #include "dasm.h"
 #include "fileio.h"
+#include "number_option.h"
+#include "standard_output.h"
 
 namespace {
 
@@ -38,12 +40,8 @@ int usage()
 
 bool parse_address(const char *text, uint32_t &address)
 {
-    if (*text == '\0' || *text == '-' || *text == '+')
-        return false;
-    errno = 0;
-    char *end = nullptr;
-    unsigned long long value = std::strtoull(text, &end, 0);
-    if (errno != 0 || *end != '\0' || value > 0xFFFFFFFFull)
+    uint64_t value = 0;
+    if (!fileio::parse_number(text, UINT32_MAX, value))
         return false;
     address = static_cast<uint32_t>(value);
     return true;
@@ -84,13 +82,12 @@ int main(int argc, char **argv)
     dasm_set_read_hook(dasm_image_byte);
     char text[DASM_TEXT_MAX + 1];
     std::size_t offset = 0;
-    while (offset < dasm_image.size()) {
+    // Output that cannot be written ends the listing at once.
+    while (offset < dasm_image.size() && fileio::standard_output_ok()) {
         uint32_t address = dasm_origin + static_cast<uint32_t>(offset);
         uint32_t length = m68k_disassemble(text, address);
         std::printf("%08X  %s\n", address, text);
         offset += length;
     }
-    if (std::fflush(stdout) != 0)
-        return EXIT_FAILURE;
-    return EXIT_SUCCESS;
+    return fileio::finish_standard_output("m68k_dasm") ? EXIT_SUCCESS : EXIT_FAILURE;
 }

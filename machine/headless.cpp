@@ -9,9 +9,10 @@
 #include "md_frame.h"
 #include "md_machine.h"
 #include "md_sound.h"
+#include "number_option.h"
+#include "standard_output.h"
 #include "wav_file.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,31 +49,18 @@ int usage()
     return 2;
 }
 
-bool parse_number(const char* text, int base, unsigned long max, unsigned long* out)
-{
-    if (!text || !*text || *text == '-')
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    const unsigned long v = std::strtoul(text, &end, base);
-    if (errno || *end || v > max)
-        return false;
-    *out = v;
-    return true;
-}
-
 // Each option with a value; false for an unknown option or a bad value.
 bool parse_option(options& o, const std::string& name, const char* value)
 {
-    unsigned long n = 0;
+    uint64_t n = 0;
     if (name == "--frames") {
-        if (!parse_number(value, 10, MAX_FRAMES, &n))
+        if (!fileio::parse_number(value, MAX_FRAMES, n))
             return false;
         o.frames = static_cast<long>(n);
         return true;
     }
     if (name == "--pad1") {
-        if (!parse_number(value, 16, 0xFFFFFFFFul, &n))
+        if (!fileio::parse_hex_number(value, UINT32_MAX, n))
             return false;
         o.pad1 = static_cast<uint32_t>(n);
         o.pad1_set = true;
@@ -233,5 +221,9 @@ int main(int argc, char** argv)
     }
     std::printf("frames %ld pc 0x%06X\n", o.frames, m68k_state.pc & 0xFFFFFF);
     write_outputs(out, m, o, surface);
+    // A run whose report is lost has failed, and a failed run replaces
+    // nothing: the outputs' temporaries go with `out`.
+    if (!fileio::finish_standard_output("vantrix_headless"))
+        return 1;
     return complain(fileio::output_set_commit(out.set)) ? 0 : 1;
 }

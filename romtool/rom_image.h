@@ -26,6 +26,9 @@ inline constexpr std::uint64_t SRECORD_FILE_MAX = std::uint64_t{256} << 20;
 
 // Both readers give 1 and the image, or 0 when the file cannot be opened or
 // read, or is no regular file, or is too large; the reason goes to
-// `messages`. Damaged S-record lines are skipped with one warning each there.
+// `messages`. There too, each suspect S-record line gets a warning with its
+// number (a damaged record is skipped, a record with a wrong checksum is
+// taken as it reads, a line longer than 1023 characters is read up to there),
+// and a last line counts them.
 int read_srecord_image(const std::string& path, rom_image& image, std::ostream& messages);
 int read_raw_image(const std::string& path, rom_image& image, std::ostream& messages);

@@ -26,7 +26,8 @@ case "$mode" in
     # GCC 12 gives false array-bounds and stringop warnings under ThreadSanitizer's
     # instrumentation; the other two builds keep warnings as errors.
     bash "$root/scripts/build.sh" "$root/build-tsan" -DKIT_WERROR=OFF -DKIT_SANITIZE=thread
-    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=ignore
+    # A label that selects no test is a failure, not a pass with nothing run.
+    TSAN_OPTIONS=halt_on_error=1 ctest --test-dir "$root/build-tsan" --output-on-failure -j "$jobs" -L threads --no-tests=error
     ;;
   --fuzz)
     # Clang warns differently from GCC 12: the fuzz build keeps warnings as warnings.

@@ -34,6 +34,15 @@ TEST(DasmProgram, DisassemblesLinearlyFromTheOrigin)
     std::remove(path.c_str());
 }
 
+TEST(DasmProgram, ReadsAnOriginWithALeadingZeroAsDecimal)
+{
+    std::string path = write_code("zero.bin", {0x4E, 0x71});
+    dasm_run_result run = dasm_run({DASM_PROGRAM, path, "--org", "0100"});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "00000064  NOP\n");
+    std::remove(path.c_str());
+}
+
 TEST(DasmProgram, StartsAtZeroWithoutOrigin)
 {
     std::string path = write_code("nop.bin", {0x4E, 0x75});
@@ -56,6 +65,8 @@ TEST(DasmProgram, RefusesBadArguments)
         {{DASM_PROGRAM, path, "--org", "12zz"}, 2},
         {{DASM_PROGRAM, path, "--org", "0x100000000"}, 2},
         {{DASM_PROGRAM, path, "--org", "-4"}, 2},
+        {{DASM_PROGRAM, path, "--org", "+4"}, 2},
+        {{DASM_PROGRAM, path, "--org", " 4"}, 2},
         {{DASM_PROGRAM, path, "--bogus"}, 2},
         {{DASM_PROGRAM, path, path}, 2},
         {{DASM_PROGRAM, dasm_temp_path("missing.bin")}, 1},

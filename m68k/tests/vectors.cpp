@@ -87,6 +87,7 @@ bool read_state(reader& r, vector_state& st)
     if (!r.need(static_cast<size_t>(count) * 6))
         return false;
     st.ram.clear();
+    st.ram.reserve(count);
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t address = r.u32();
         st.ram.emplace_back(address, r.u16());
@@ -115,6 +116,13 @@ bool read_transactions(reader& r, test_vector& v)
     return r.ok;
 }
 
+// A record's size must cover all that was read for it, so records never
+// overlap: a size pointing back into the record's own name would let each
+// record read the next ones again as its name, and nested records copy
+// names of quadratically growing size. With each byte read once, what a file
+// makes is a small multiple of its size: a byte of the name for a byte, a
+// 6-byte RAM entry as 8 bytes, a vector of some 250 bytes for a record of at
+// least 228.
 bool read_test(reader& r, test_vector& v)
 {
     const size_t start = r.pos;
@@ -127,7 +135,7 @@ bool read_test(reader& r, test_vector& v)
     v.name = r.text(r.u32());
     if (!read_state(r, v.initial) || !read_state(r, v.final) || !read_transactions(r, v))
         return false;
-    if (size < 8 || !r.ok || size > r.data.size() - start)
+    if (!r.ok || size < r.pos - start || size > r.data.size() - start)
         return false;
     r.pos = start + size;
     return true;

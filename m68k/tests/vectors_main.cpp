@@ -1,7 +1,11 @@
 // m68k_vectors [--verbose] FILE...: runs single-instruction test vectors on
 // the core and prints, per file, "NAME: P/N state, C/N cycles, S skipped",
-// then "P passed, F failed" over all files (state comparisons).
+// then "P passed, F failed" over all files (state comparisons). Exit codes: 0
+// all passed, 1 some failed, 2 bad arguments, an unusable file or standard
+// output that cannot be written.
 #include "vectors.h"
+
+#include "standard_output.h"
 
 #include <cstdio>
 #include <cstring>
@@ -48,5 +52,7 @@ int main(int argc, char** argv)
                     state_ok, run, cycles_ok, run, skipped);
     }
     std::printf("%lu passed, %lu failed\n", passed, failed);
+    if (!fileio::finish_standard_output("m68k_vectors"))
+        return 2;
     return unreadable ? 2 : (failed ? 1 : 0);
 }

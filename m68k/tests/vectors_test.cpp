@@ -444,6 +444,98 @@ TEST(Vectors, DamagedFilesAreRefused)
     EXPECT_NE(error.find("damaged"), std::string::npos) << error;
 }
 
+// Vector files made here, in the suite's little-endian format.
+struct vector_file_bytes {
+    std::vector<uint8_t> bytes;
+
+    void u32(uint32_t v)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            bytes.push_back(static_cast<uint8_t>(v >> shift));
+    }
+    void append(const std::vector<uint8_t>& more)
+    {
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+};
+
+constexpr uint32_t VECTOR_FILE_MAGIC = 0x1A3F5D71;
+constexpr uint32_t VECTOR_TEST_MAGIC = 0xABC12367;
+constexpr uint32_t VECTOR_NAME_MAGIC = 0x89ABCDEF;
+constexpr uint32_t VECTOR_STATE_MAGIC = 0x01234567;
+constexpr uint32_t VECTOR_TRANSACTIONS_MAGIC = 0x456789AB;
+constexpr uint32_t VECTOR_STATE_WORDS = 21;  // 19 registers and 2 prefetch words
+constexpr uint32_t SIZE_FIELD = 4;
+constexpr uint32_t TO_NAME = 20;  // from a record's start to its name's first byte
+
+// One test record with `name`, no RAM and no transactions; a `size` of 0
+// gives the record's true size.
+std::vector<uint8_t> test_record(const std::vector<uint8_t>& name, uint32_t size)
+{
+    vector_file_bytes body;
+    body.u32(VECTOR_TEST_MAGIC);
+    body.u32(0);
+    body.u32(VECTOR_NAME_MAGIC);
+    body.u32(static_cast<uint32_t>(name.size()));
+    body.append(name);
+    for (int state = 0; state < 2; ++state) {
+        body.u32(0);
+        body.u32(VECTOR_STATE_MAGIC);
+        for (uint32_t i = 0; i < VECTOR_STATE_WORDS; ++i)
+            body.u32(0);
+        body.u32(0);  // RAM entries
+    }
+    body.u32(0);
+    body.u32(VECTOR_TRANSACTIONS_MAGIC);
+    body.u32(4);  // cycles
+    body.u32(0);  // transactions
+    vector_file_bytes record;
+    record.u32(size != 0 ? size : SIZE_FIELD + static_cast<uint32_t>(body.bytes.size()));
+    record.append(body.bytes);
+    return record.bytes;
+}
+
+std::vector<uint8_t> vector_file(uint32_t count, const std::vector<uint8_t>& records)
+{
+    vector_file_bytes file;
+    file.u32(VECTOR_FILE_MAGIC);
+    file.u32(count);
+    file.append(records);
+    return file.bytes;
+}
+
+// Records whose size points into their own name, each name holding the next
+// records: read again and again, a file of N records made names of N * N / 2
+// records' bytes, a 684 KB file a gigabyte. A record must cover what was
+// read for it, so the file is refused; laid one after another, the same
+// records are read.
+TEST(Vectors, RecordsThatOverlapAreRefused)
+{
+    constexpr uint32_t RECORDS = 64;
+    std::vector<uint8_t> nested = test_record({}, 0);
+    std::vector<uint8_t> in_a_row = nested;
+    for (uint32_t i = 1; i < RECORDS; ++i) {
+        nested = test_record(nested, TO_NAME);
+        const std::vector<uint8_t> record = test_record({'n'}, 0);
+        in_a_row.insert(in_a_row.end(), record.begin(), record.end());
+    }
+    const fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "nested.bin", vector_file(RECORDS, nested));
+    fileio_test::write_bytes(dir / "in_a_row.bin", vector_file(RECORDS, in_a_row));
+
+    std::vector<test_vector> vectors;
+    std::string error;
+    ASSERT_TRUE(read_vector_file(dir / "in_a_row.bin", vectors, error)) << error;
+    EXPECT_EQ(vectors.size(), RECORDS);
+    EXPECT_FALSE(read_vector_file(dir / "nested.bin", vectors, error));
+    EXPECT_EQ(error, dir / "nested.bin" + ": damaged test record 0");
+
+    const auto run = fileio_test::run_program(std::string(M68K_VECTORS_PROGRAM) + " " +
+                                              fileio_test::quoted(dir / "nested.bin"));
+    EXPECT_EQ(run.status, 2) << run.output;
+    EXPECT_NE(run.output.find("damaged test record 0"), std::string::npos) << run.output;
+}
+
 // The program refuses, unread, what is no regular file or too large to be a
 // vector file, and goes on with the other files.
 TEST(Vectors, ProgramRefusesFilesThatAreNoRegularFileOrTooLarge)

@@ -225,7 +225,9 @@ TEST(machine_runner, RefusesBadRomsAndOptions)
         {"/nonexistent/rom.bin", "", 1, "cannot read ROM"},
         {empty, "", 1, "not a ROM image"},
         {program("counters"), "--frames x", 2, "bad option --frames"},
+        {program("counters"), "--frames +5", 2, "bad option --frames"},
         {program("counters"), "--pad1", 2, "bad option --pad1"},
+        {program("counters"), "--pad1 +B202E", 2, "bad option --pad1"},
         {program("counters"), "--colour FILE", 2, "bad option --colour"},
     };
     for (const auto& c : cases) {

@@ -129,6 +129,7 @@ TEST(RenderProgram, DamagedFileOrBadArgumentsFail)
     for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
              {CADENZO_RENDER, dir / "tune.mid"},
              {CADENZO_RENDER, dir / "tune.mid", dir / "x.wav", "--polyphony", "0"},
+             {CADENZO_RENDER, dir / "tune.mid", dir / "x.wav", "--polyphony", " 3"},
              {CADENZO_RENDER, dir / "tune.mid", dir / "x.wav", "--voices", "3"}}) {
         EXPECT_EQ(RunTool(args, dir).exit_status, 2) << args.size();
     }

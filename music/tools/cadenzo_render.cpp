@@ -1,16 +1,17 @@
 // cadenzo_render FILE.mid|FILE.gym OUT.wav [--polyphony N]
 // Converts one music file with the default instrument library and renders
 // its whole preview into a 16-bit stereo WAV file at 22050 Hz.
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
+#include "number_option.h"
 #include "render_song.h"
 
 namespace {
 
 constexpr int kExitUsage = 2;
-constexpr unsigned long kMaxPolyphony = 255;
+constexpr uint64_t kMaxPolyphony = 255;
 
 class StderrMessages final : public cadenzo::IMessageBox {
 public:
@@ -25,9 +26,8 @@ int Usage()
 
 bool ParsePolyphony(const char* text, uint32_t& value)
 {
-    char* end = nullptr;
-    const unsigned long v = std::strtoul(text, &end, 10);
-    if (end == text || *end != '\0' || v == 0 || v > kMaxPolyphony)
+    uint64_t v = 0;
+    if (!fileio::parse_number(text, kMaxPolyphony, v) || v == 0)
         return false;
     value = static_cast<uint32_t>(v);
     return true;

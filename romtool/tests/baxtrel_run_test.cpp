@@ -71,6 +71,22 @@ TEST(BaxtrelRun, OneRecordAtZeroGivesOneMegabyte)
     EXPECT_EQ(fileio_test::list_dir(dir.path()), (std::vector<std::string>{"one.abs", "one.bin"}));
 }
 
+// Stored programs may carry wrong checksums: the record is built all the same.
+TEST(BaxtrelRun, AFlippedDigitIsTakenWithAWarning)
+{
+    fileio_test::scratch_dir dir;
+    std::string record = srecord('2', 0, {0x12, 0x34});
+    record[record.size() - 3] = '5';  // 0x35, the checksum left for 0x34
+    write_file(dir / "one.abs", "S00600004844521B\n" + record + "\n");
+    run_result r = run({dir / "one.abs"});
+    ASSERT_EQ(r.code, 0) << r.err;
+    EXPECT_TRUE(read_file(dir / "one.bin") == padded_output({0x12, 0x35}));
+    const std::string path = dir / "one.abs";
+    EXPECT_EQ(r.err, "Baxtrel: " + path +
+                         " line 2: wrong S-record checksum, record taken as it reads\n" +
+                         "Baxtrel: " + path + ": 1 suspect line in all\n");
+}
+
 TEST(BaxtrelRun, PlaceholderImageGetsItsHeader)
 {
     fileio_test::scratch_dir dir;

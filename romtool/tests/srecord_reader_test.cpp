@@ -38,12 +38,29 @@ std::string lower(std::string text)
     return "S" + text.substr(1);
 }
 
+// `record` with its last data byte made 0xBC, its checksum left as it was.
+std::string with_last_data_bc(std::string record)
+{
+    record.replace(record.size() - 4, 2, "BC");
+    return record;
+}
+
+// `record` with another last checksum digit.
+std::string with_wrong_checksum(std::string record)
+{
+    record.back() = record.back() == '0' ? '1' : '0';
+    return record;
+}
+
 std::vector<reader_case> reader_cases()
 {
     const std::string AA = srecord('2', 0x0000, {0xAA});
     const std::string BB = srecord('2', 0x0010, {0xBB});
     const std::string CC = srecord('2', 0x0020, {0xCC});
     std::string long_line = std::string(1023, 'X') + srecord('2', 0x40, {0x44});
+    // A record and blanks to the buffer's 1023 characters, and one more.
+    const std::string fits = BB + std::string(1023 - BB.size(), ' ');
+    const std::string flipped_data = with_last_data_bc(BB);
     return {
         {"sixteen bytes at zero",
          srecord('2', 0, counting(16, 1)) + "\n",
@@ -98,7 +115,17 @@ std::vector<reader_case> reader_cases()
          0,
          {},
          {}},
-        {"a long line's tail is not a new line", long_line + "\nS2FF\n", 0, {}, {2}},
+        {"a long line's tail is not a new line", long_line + "\nS2FF\n", 0, {}, {1, 2}},
+        {"wrong checksums are taken with a warning",
+         "$$\n" + flipped_data + "\n" + CC + "\n" + with_wrong_checksum(AA) + "\r\n",
+         0x21,
+         {{0, {0xAA}}, {0x10, {0xBC}}, {0x20, {0xCC}}},
+         {2, 4}},
+        {"a line of 1023 characters is whole, a longer one is read up to there",
+         fits + "\r\n" + AA + fits + "\n" + with_wrong_checksum(CC) + fits + " \n",
+         0x21,
+         {{0, {0xAA}}, {0x10, {0xBB}}, {0x20, {0xCC}}},
+         {2, 3, 3}},
     };
 }
 
@@ -121,9 +148,20 @@ TEST_P(SrecordReader, PlacesBytesAndWarns)
     EXPECT_TRUE(image.block == expected);
 
     std::istringstream lines(warnings.str());
-    std::string line;
+    std::vector<std::string> said;
+    for (std::string line; std::getline(lines, line);)
+        said.push_back(line);
+    if (!c.warned_lines.empty()) {
+        // The last word counts the lines warned about.
+        std::vector<unsigned> suspect = c.warned_lines;
+        suspect.erase(std::unique(suspect.begin(), suspect.end()), suspect.end());
+        ASSERT_FALSE(said.empty());
+        EXPECT_EQ(said.back(), "Baxtrel: " + path + ": " + std::to_string(suspect.size()) + " suspect " +
+                                   (suspect.size() == 1 ? "line" : "lines") + " in all");
+        said.pop_back();
+    }
     std::vector<unsigned> warned;
-    while (std::getline(lines, line)) {
+    for (const std::string& line : said) {
         EXPECT_NE(line.find(path), std::string::npos) << line;
         std::size_t at = line.find(" line ");
         ASSERT_NE(at, std::string::npos) << line;

@@ -13,10 +13,11 @@
 // 0x0000, or jumps to itself, can never go on: the run ends at once with a
 // message instead of spinning to the cycle limit.
 //
-// Exit codes: 0 the program jumped to 0x0000, 1 bad arguments or an
-// unreadable program, 2 the program cannot end (the cycle limit passed
-// first, or it halted or jumps to itself).
-#include <charconv>
+// Exit codes: 0 the program jumped to 0x0000, 1 bad arguments, an
+// unreadable program or standard output that cannot be written, 2 the
+// program cannot end (the cycle limit passed first, or it halted or jumps to
+// itself).
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -25,6 +26,8 @@
 #include <vector>
 
 #include "fileio.h"
+#include "number_option.h"
+#include "standard_output.h"
 #include "z80.h"
 
 namespace {
@@ -79,10 +82,13 @@ int usage()
     return 1;
 }
 
-bool parse_cycles(std::string_view text, std::uint64_t& out)
+bool parse_cycles(const char* text, std::uint64_t& out)
 {
-    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size() && out > 0;
+    std::uint64_t cycles = 0;
+    if (!fileio::parse_number(text, UINT64_MAX, cycles) || cycles == 0)
+        return false;
+    out = cycles;
+    return true;
 }
 
 bool load_program(const char* path)
@@ -93,7 +99,8 @@ bool load_program(const char* path)
         std::fprintf(stderr, "z80_cpm: %s\n", read.message.c_str());
         return false;
     }
-    std::memcpy(memory + LOAD_ADDRESS, program.data(), program.size());
+    // An empty program has no bytes to copy, nor a pointer to copy them from.
+    std::copy(program.begin(), program.end(), memory + LOAD_ADDRESS);
     return true;
 }
 
@@ -149,7 +156,7 @@ bool program_stuck(const z80_context& context)
     const bool halted = context.halted != 0;
     if (!halted && !jumps_to_itself(context.pc))
         return false;
-    std::fflush(stdout);
+    fileio::finish_standard_output("z80_cpm");
     if (halted) {
         std::fprintf(
             stderr,
@@ -188,10 +195,13 @@ int main(int argc, char** argv)
 
     std::uint64_t total = 0;
     for (z80_context state = current_state(); !program_ended(state); state = current_state()) {
+        // Output that cannot be written ends the run: the program ran for it.
+        if (!fileio::standard_output_ok())
+            break;
         if (program_stuck(state))
             return 2;
         if (total >= max_cycles) {
-            std::fflush(stdout);
+            fileio::finish_standard_output("z80_cpm");
             std::fprintf(stderr, "z80_cpm: stopped after %llu cycles\n",
                          static_cast<unsigned long long>(total));
             return 2;
@@ -201,6 +211,5 @@ int main(int argc, char** argv)
         z80_run_cycles(remaining < SLICE_CYCLES ? static_cast<std::int32_t>(remaining) : SLICE_CYCLES);
         total += z80_cycles_done;
     }
-    std::fflush(stdout);
-    return 0;
+    return fileio::finish_standard_output("z80_cpm") ? 0 : 1;
 }

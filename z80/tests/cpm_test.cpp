@@ -278,6 +278,17 @@ TEST(CpmTest, AProgramThatCanNeverEndStopsAtOnceWithAMessage)
     }
 }
 
+// Memory is all NOPs up to the BDOS stub, whose RET goes to 0x0000.
+TEST(CpmTest, AnEmptyProgramRunsToItsEnd)
+{
+    fileio_test::scratch_dir dir;
+    fileio_test::write_bytes(dir / "empty.com", {});
+    const auto run = fileio_test::run_program(std::string(Z80_CPM_PATH) + " " +
+                                              fileio_test::quoted(dir / "empty.com"));
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(run.output, "");
+}
+
 TEST(CpmTest, RefusesProgramsThatAreNoRegularFileOrDoNotFit)
 {
     fileio_test::scratch_dir dir;
