@@ -1,4 +1,5 @@
 #include "baxtrel_run.h"
+#include "standard_output.h"
 
 #include "fileio.h"
 #include "rom_header.h"
@@ -87,6 +88,13 @@ int run_baxtrel(int argc, const char* const* argv, const std::tm& now, std::ostr
     if (!write_rom_image(outputs, rom, plan.output, image.block, padded_size,
                          round_up(image.size, OUTPUT_UNIT), error)) {
         err << "Baxtrel: " << error << "\n";
+        return 1;
+    }
+    // A run whose messages are lost has failed, and a failed run replaces
+    // nothing. The check keeps the reason while errno still holds it; the
+    // caller's check of standard output reports it.
+    if (!out.flush()) {
+        fileio::standard_output_ok();
         return 1;
     }
     const fileio::result placed = fileio::output_set_commit(outputs);

@@ -150,4 +150,25 @@ TEST(StandardOutput, EveryProgramFailsWhenItsOutputIsLost)
     }
 }
 
+// A run that fails replaces nothing: the outputs of a run whose standard
+// output was lost stay as they were.
+TEST(StandardOutput, ALostOutputLeavesTheFilesAsTheyWere)
+{
+    const scratch_dir dir;
+    const std::string rom = dir / "rom.raw";
+    std::ofstream(rom, std::ios::binary) << std::string(0x400, '\0');
+    const std::string keep = dir / "keep.bin";
+    std::ofstream(keep, std::ios::binary) << "old";
+    const std::vector<std::string> runs[] = {
+        {VANTRIX_HEADLESS, rom, "--frames", "1", "--wram", keep},
+        {BAXTREL, rom},
+    };
+    for (const std::vector<std::string>& arguments : runs) {
+        const outcome failed = run(arguments, lost_output::full_disk, dir);
+        EXPECT_EQ(failed.status, 1) << arguments[0] << ": " << failed.err;
+        EXPECT_EQ(read_text(keep), "old") << arguments[0];
+        EXPECT_FALSE(std::ifstream(dir / "rom.bin")) << arguments[0];
+    }
+}
+
 }  // namespace
