@@ -56,6 +56,12 @@ std::string hex_text(const char* format, unsigned value)
     return text;
 }
 
+// ReadCardROM gives memory in console order: the first byte is the high one.
+unsigned opcode_word(const uint8_t bytes[2])
+{
+    return (static_cast<unsigned>(bytes[0]) << 8) | bytes[1];
+}
+
 uint32_t previous_pc(const cpu_register_block& block)
 {
     return block.pc_history[(block.pc_history_next - 1u) & 0x3FFu];
@@ -191,7 +197,7 @@ void debugger_logic::refresh_history(const cpu_register_block& block)
         core_.m68k_disassemble(text, address);
         text[VANTRIX_DASM_TEXT_SIZE] = '\0';
         rows.push_back({hex_text("%04d", static_cast<unsigned>(row)), hex_text("%08X", address),
-                        hex_text("%04X", bytes[0] | (bytes[1] << 8)), text});
+                        hex_text("%04X", opcode_word(bytes)), text});
     }
     view_.set_history(rows, 0);
 }

@@ -60,33 +60,28 @@ bool dasm_entry_claims(const dasm_entry &entry, uint32_t opcode)
 
 }  // namespace
 
-uint32_t dasm_pc;
-uint32_t dasm_ir;
-char dasm_text[DASM_BUFFER_SIZE];
-char dasm_comment[DASM_BUFFER_SIZE];
-
 void dasm_set_read_hook(dasm_read_fn read_byte)
 {
     dasm_read_hook.store(read_byte, std::memory_order_release);
 }
 
-uint16_t dasm_read_word()
+uint16_t dasm_read_word(dasm_state &d)
 {
-    uint16_t word = dasm_read_word_at(dasm_pc);
-    dasm_pc += 2;
+    uint16_t word = dasm_read_word_at(d.pc);
+    d.pc += 2;
     return word;
 }
 
-uint32_t dasm_read_long()
+uint32_t dasm_read_long(dasm_state &d)
 {
-    uint32_t high = dasm_read_word();
-    return (high << 16) | dasm_read_word();
+    uint32_t high = dasm_read_word(d);
+    return (high << 16) | dasm_read_word(d);
 }
 
-uint8_t dasm_read_imm_byte()
+uint8_t dasm_read_imm_byte(dasm_state &d)
 {
-    dasm_pc += 2;
-    return dasm_read_byte_at(dasm_pc - 1);
+    d.pc += 2;
+    return dasm_read_byte_at(d.pc - 1);
 }
 
 bool dasm_valid_ea(uint32_t ea_mask, uint32_t code)
@@ -135,12 +130,14 @@ dasm_printer dasm_lookup(uint32_t opcode)
 extern "C" uint32_t m68k_disassemble(char *text, uint32_t address)
 {
     dasm_ensure_table();
-    dasm_pc = address + 2;
-    dasm_comment[0] = '\0';
-    dasm_text[0] = '\0';
-    dasm_ir = dasm_read_word_at(address);
-    dasm_printer_table[dasm_ir]();
+    dasm_state d;
+    d.pc = address + 2;
+    d.comment[0] = '\0';
+    d.text[0] = '\0';
+    d.ea_current = 0;
+    d.ir = dasm_read_word_at(address);
+    dasm_printer_table[d.ir](d);
     if (text)
-        dasm_format(text, DASM_BUFFER_SIZE, "%s%s", dasm_text, dasm_comment);
-    return dasm_pc - address;
+        dasm_format(text, DASM_BUFFER_SIZE, "%s%s", d.text, d.comment);
+    return d.pc - address;
 }

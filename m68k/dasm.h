@@ -21,7 +21,7 @@ extern "C" {
 
 // Writes the instruction at `address` into `text`, which must hold at least
 // DASM_TEXT_MAX + 1 characters (null: no text), and returns its length in
-// bytes (at least 2).
-// One call at a time: the disassembler keeps its working state process-wide.
+// bytes (at least 2). May run on several threads at once: each call keeps
+// its working state to itself.
 uint32_t m68k_disassemble(char *text, uint32_t address);
 }

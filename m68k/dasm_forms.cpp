@@ -24,8 +24,6 @@ const uint32_t dasm_width_data[32] = {
 
 namespace {
 
-char dasm_signed_immediate_buffer[DASM_BUFFER_SIZE];
-
 struct dasm_control_register {
     const char *name;
     const char *processors;
@@ -63,53 +61,52 @@ struct dasm_cp_displacement {
     uint32_t target;
 };
 
-void dasm_read_cp_displacement(dasm_cp_displacement &out, unsigned size)
+void dasm_read_cp_displacement(dasm_state &d, dasm_cp_displacement &out, unsigned size)
 {
-    uint32_t address = dasm_pc;
+    uint32_t address = d.pc;
     if (size == DASM_SIZE_LONG) {
-        uint32_t displacement = dasm_read_long();
+        uint32_t displacement = dasm_read_long(d);
         out.target = address + displacement;
-        dasm_format(out.immediate, DASM_BUFFER_SIZE, "#%s", dasm_signed_hex_32(displacement));
+        dasm_format(out.immediate, DASM_BUFFER_SIZE, "#%s", dasm_signed_hex_32(d, displacement));
     } else {
-        uint32_t displacement = dasm_read_word();
+        uint32_t displacement = dasm_read_word(d);
         out.target = address + dasm_sign_extend_16(displacement);
-        dasm_format(out.immediate, DASM_BUFFER_SIZE, "#%s", dasm_signed_hex_16(displacement));
+        dasm_format(out.immediate, DASM_BUFFER_SIZE, "#%s", dasm_signed_hex_16(d, displacement));
     }
 }
 
-void dasm_print_cp_branch(unsigned size)
+void dasm_print_cp_branch(dasm_state &d, unsigned size)
 {
-    uint32_t ext = dasm_read_word();
+    uint32_t ext = dasm_read_word(d);
     dasm_cp_displacement displacement;
-    dasm_read_cp_displacement(displacement, size);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%db%-4s  %s; %X (extension = %X) (2-3)", dasm_rx(),
-                dasm_pred(dasm_ir), displacement.immediate, displacement.target, ext);
+    dasm_read_cp_displacement(d, displacement, size);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "%db%-4s  %s; %X (extension = %X) (2-3)", dasm_rx(d),
+                dasm_pred(d.ir), displacement.immediate, displacement.target, ext);
 }
 
 }  // namespace
 
-const char *dasm_signed_immediate(unsigned size)
+const char *dasm_signed_immediate(dasm_state &d, unsigned size)
 {
     const char *number;
     if (size == DASM_SIZE_BYTE)
-        number = dasm_signed_hex_8(dasm_read_imm_byte());
+        number = dasm_signed_hex_8(d, dasm_read_imm_byte(d));
     else if (size == DASM_SIZE_WORD)
-        number = dasm_signed_hex_16(dasm_read_word());
+        number = dasm_signed_hex_16(d, dasm_read_word(d));
     else
-        number = dasm_signed_hex_32(dasm_read_long());
-    dasm_format(dasm_signed_immediate_buffer, DASM_BUFFER_SIZE, "#%s", number);
-    return dasm_signed_immediate_buffer;
+        number = dasm_signed_hex_32(d, dasm_read_long(d));
+    dasm_format(d.signed_immediate, DASM_BUFFER_SIZE, "#%s", number);
+    return d.signed_immediate;
 }
 
-uint32_t dasm_branch_target(unsigned displacement_bytes)
+uint32_t dasm_branch_target(dasm_state &d, unsigned displacement_bytes)
 {
     if (displacement_bytes == 1)
-        return dasm_pc +
-               static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(dasm_ir & 0xFF)));
-    uint32_t address = dasm_pc;
+        return d.pc + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(d.ir & 0xFF)));
+    uint32_t address = d.pc;
     if (displacement_bytes == 2)
-        return address + dasm_sign_extend_16(dasm_read_word());
-    return address + dasm_read_long();
+        return address + dasm_sign_extend_16(dasm_read_word(d));
+    return address + dasm_read_long(d);
 }
 
 uint32_t dasm_reverse_16(uint32_t mask)
@@ -157,44 +154,50 @@ void dasm_bitfield_operands(uint32_t ext, char *offset, char *width)
         dasm_format(width, DASM_BUFFER_SIZE, "%u", dasm_width_data[ext & 31]);
 }
 
-void dasm_print_illegal() { dasm_format(dasm_text, DASM_BUFFER_SIZE, "DC.W $%04X; ILLEGAL", dasm_ir); }
-
-void dasm_print_moveq()
+void dasm_print_illegal(dasm_state &d)
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVEQ   #%s, D%u", dasm_signed_hex_8(dasm_ir & 0xFF),
-                dasm_rx());
+    dasm_format(d.text, DASM_BUFFER_SIZE, "DC.W $%04X; ILLEGAL", d.ir);
 }
 
-void dasm_print_scc()
+void dasm_print_moveq(dasm_state &d)
 {
-    const char *condition = dasm_cc();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "S%-2s     %s", condition, dasm_ea(DASM_SIZE_BYTE));
+    dasm_format(d.text, DASM_BUFFER_SIZE, "MOVEQ   #%s, D%u", dasm_signed_hex_8(d, d.ir & 0xFF),
+                dasm_rx(d));
 }
 
-void dasm_print_trap() { dasm_format(dasm_text, DASM_BUFFER_SIZE, "TRAP    #$%X", dasm_ir & 15); }
-
-void dasm_print_rtm()
+void dasm_print_scc(dasm_state &d)
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "RTM     %c%u; (2+)", (dasm_ir & 8) ? 'A' : 'D', dasm_ry());
+    const char *condition = dasm_cc(d);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "S%-2s     %s", condition, dasm_ea(d, DASM_SIZE_BYTE));
 }
 
-void dasm_print_dbcc()
+void dasm_print_trap(dasm_state &d) { dasm_format(d.text, DASM_BUFFER_SIZE, "TRAP    #$%X", d.ir & 15); }
+
+void dasm_print_rtm(dasm_state &d)
 {
-    const char *condition = dasm_cc();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "DB%-2s    D%u, %X", condition, dasm_ry(),
-                dasm_branch_target(2));
+    dasm_format(d.text, DASM_BUFFER_SIZE, "RTM     %c%u; (2+)", (d.ir & 8) ? 'A' : 'D', dasm_ry(d));
 }
 
-void dasm_print_dbra()
+void dasm_print_dbcc(dasm_state &d)
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "DBRA    D%u, %X", dasm_ry(), dasm_branch_target(2));
+    const char *condition = dasm_cc(d);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "DB%-2s    D%u, %X", condition, dasm_ry(d),
+                dasm_branch_target(d, 2));
 }
 
-void dasm_print_trapcc() { dasm_format(dasm_text, DASM_BUFFER_SIZE, "TRAP%-2s; (2+)", dasm_cc()); }
-
-void dasm_print_movec()
+void dasm_print_dbra(dasm_state &d)
 {
-    uint32_t ext = dasm_read_word();
+    dasm_format(d.text, DASM_BUFFER_SIZE, "DBRA    D%u, %X", dasm_ry(d), dasm_branch_target(d, 2));
+}
+
+void dasm_print_trapcc(dasm_state &d)
+{
+    dasm_format(d.text, DASM_BUFFER_SIZE, "TRAP%-2s; (2+)", dasm_cc(d));
+}
+
+void dasm_print_movec(dasm_state &d)
+{
+    uint32_t ext = dasm_read_word(d);
     uint32_t number = ext & 0xFFF;
     char name[DASM_BUFFER_SIZE];
     const char *processors = "?";
@@ -205,96 +208,96 @@ void dasm_print_movec()
     } else {
         dasm_format(name, DASM_BUFFER_SIZE, "$%X", number);
     }
-    if (dasm_ir & 1)
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVEC %c%u, %s; (%s)", dasm_register_letter(ext),
+    if (d.ir & 1)
+        dasm_format(d.text, DASM_BUFFER_SIZE, "MOVEC %c%u, %s; (%s)", dasm_register_letter(ext),
                     dasm_ext_register(ext), name, processors);
     else
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVEC %s, %c%u; (%s)", name, dasm_register_letter(ext),
+        dasm_format(d.text, DASM_BUFFER_SIZE, "MOVEC %s, %c%u; (%s)", name, dasm_register_letter(ext),
                     dasm_ext_register(ext), processors);
 }
 
 // Long divide: Dr equal to Dq is the 32-bit quotient form whatever bit 10 says.
-void dasm_print_divl()
+void dasm_print_divl(dasm_state &d)
 {
-    uint32_t ext = dasm_read_word();
-    const char *ea = dasm_ea(DASM_SIZE_LONG);
+    uint32_t ext = dasm_read_word(d);
+    const char *ea = dasm_ea(d, DASM_SIZE_LONG);
     char sign = (ext & 0x0800) ? 's' : 'u';
     unsigned quotient = dasm_ext_register(ext);
     unsigned remainder = ext & 7;
     if (remainder == quotient)
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u; (2+)", sign, ea, quotient);
+        dasm_format(d.text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u; (2+)", sign, ea, quotient);
     else if (ext & 0x0400)
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u:D%u; (2+)", sign, ea, remainder,
+        dasm_format(d.text, DASM_BUFFER_SIZE, "DIV%c.L  %s, D%u:D%u; (2+)", sign, ea, remainder,
                     quotient);
     else
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "DIV%cL.L %s, D%u:D%u; (2+)", sign, ea, remainder,
+        dasm_format(d.text, DASM_BUFFER_SIZE, "DIV%cL.L %s, D%u:D%u; (2+)", sign, ea, remainder,
                     quotient);
 }
 
-void dasm_print_mull()
+void dasm_print_mull(dasm_state &d)
 {
-    uint32_t ext = dasm_read_word();
-    const char *ea = dasm_ea(DASM_SIZE_LONG);
+    uint32_t ext = dasm_read_word(d);
+    const char *ea = dasm_ea(d, DASM_SIZE_LONG);
     char sign = (ext & 0x0800) ? 's' : 'u';
     if (ext & 0x0400)
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "MUL%c.L %s, D%u-D%u; (2+)", sign, ea,
+        dasm_format(d.text, DASM_BUFFER_SIZE, "MUL%c.L %s, D%u-D%u; (2+)", sign, ea,
                     static_cast<unsigned>(ext & 7), dasm_ext_register(ext));
     else
-        dasm_format(dasm_text, DASM_BUFFER_SIZE, "MUL%c.L  %s, D%u; (2+)", sign, ea,
+        dasm_format(d.text, DASM_BUFFER_SIZE, "MUL%c.L  %s, D%u; (2+)", sign, ea,
                     dasm_ext_register(ext));
 }
 
-void dasm_print_callm()
+void dasm_print_callm(dasm_state &d)
 {
-    const char *count = dasm_imm_text(DASM_SIZE_BYTE);
+    const char *count = dasm_imm_text(d, DASM_SIZE_BYTE);
     char argument_count[DASM_BUFFER_SIZE];
     dasm_format(argument_count, DASM_BUFFER_SIZE, "%s", count);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "CALLM   %s, %s; (2)", argument_count,
-                dasm_ea(DASM_SIZE_BYTE));
+    dasm_format(d.text, DASM_BUFFER_SIZE, "CALLM   %s, %s; (2)", argument_count,
+                dasm_ea(d, DASM_SIZE_BYTE));
 }
 
-void dasm_print_move16_postincrement()
+void dasm_print_move16_postincrement(dasm_state &d)
 {
-    uint32_t ext = dasm_read_word();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "MOVE16  (A%u)+, (A%u)+; (4)", dasm_ry(),
+    uint32_t ext = dasm_read_word(d);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "MOVE16  (A%u)+, (A%u)+; (4)", dasm_ry(d),
                 dasm_ext_register(ext));
 }
 
-void dasm_print_cp_gen()
+void dasm_print_cp_gen(dasm_state &d)
 {
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%ugen    %s; (2-3)", dasm_rx(),
-                dasm_imm_text(DASM_SIZE_LONG));
+    dasm_format(d.text, DASM_BUFFER_SIZE, "%ugen    %s; (2-3)", dasm_rx(d),
+                dasm_imm_text(d, DASM_SIZE_LONG));
 }
 
-void dasm_print_cp_branch16() { dasm_print_cp_branch(DASM_SIZE_WORD); }
+void dasm_print_cp_branch16(dasm_state &d) { dasm_print_cp_branch(d, DASM_SIZE_WORD); }
 
 // The long form consumes and shows its whole displacement, as the processor
 // fetches it.
-void dasm_print_cp_branch32() { dasm_print_cp_branch(DASM_SIZE_LONG); }
+void dasm_print_cp_branch32(dasm_state &d) { dasm_print_cp_branch(d, DASM_SIZE_LONG); }
 
-void dasm_print_cp_dbcc()
+void dasm_print_cp_dbcc(dasm_state &d)
 {
-    uint32_t w1 = dasm_read_word();
-    uint32_t w2 = dasm_read_word();
+    uint32_t w1 = dasm_read_word(d);
+    uint32_t w2 = dasm_read_word(d);
     dasm_cp_displacement displacement;
-    dasm_read_cp_displacement(displacement, DASM_SIZE_WORD);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%udb%-4s D%u,%s; %X (extension = %X) (2-3)", dasm_rx(),
-                dasm_pred(w1), dasm_ry(), displacement.immediate, displacement.target, w2);
+    dasm_read_cp_displacement(d, displacement, DASM_SIZE_WORD);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "%udb%-4s D%u,%s; %X (extension = %X) (2-3)", dasm_rx(d),
+                dasm_pred(w1), dasm_ry(d), displacement.immediate, displacement.target, w2);
 }
 
-void dasm_print_cp_scc()
+void dasm_print_cp_scc(dasm_state &d)
 {
-    uint32_t w1 = dasm_read_word();
-    uint32_t w2 = dasm_read_word();
-    const char *ea = dasm_ea(DASM_SIZE_BYTE);
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%us%-4s  %s; (extension = %X) (2-3)", dasm_rx(),
+    uint32_t w1 = dasm_read_word(d);
+    uint32_t w2 = dasm_read_word(d);
+    const char *ea = dasm_ea(d, DASM_SIZE_BYTE);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "%us%-4s  %s; (extension = %X) (2-3)", dasm_rx(d),
                 dasm_pred(w1), ea, w2);
 }
 
-void dasm_print_cp_trapcc()
+void dasm_print_cp_trapcc(dasm_state &d)
 {
-    uint32_t w1 = dasm_read_word();
-    uint32_t w2 = dasm_read_word();
-    dasm_format(dasm_text, DASM_BUFFER_SIZE, "%utrap%-4s; (extension = %X) (2-3)", dasm_rx(),
+    uint32_t w1 = dasm_read_word(d);
+    uint32_t w2 = dasm_read_word(d);
+    dasm_format(d.text, DASM_BUFFER_SIZE, "%utrap%-4s; (extension = %X) (2-3)", dasm_rx(d),
                 dasm_pred(w1), w2);
 }

@@ -33,7 +33,27 @@ inline constexpr uint32_t DASM_EA_PCIX = 0x001;
 // Data alterable modes: what a MOVE destination must be.
 inline constexpr uint32_t DASM_MOVE_DESTINATION_MASK = 0xBF8;
 
-using dasm_printer = void (*)();
+// The working state of one call: every call has its own, so that calls on
+// several threads never share a text or an address.
+struct dasm_state {
+    uint32_t pc;  // address of the next word to read; every read advances it; never masked
+    uint32_t ir;  // the opcode word being disassembled
+    char text[DASM_BUFFER_SIZE];
+    char comment[DASM_BUFFER_SIZE];  // follows the text; only a d16(PC) operand writes it
+    // Each number text has a buffer of its own, valid until the same
+    // operation runs again.
+    char hex8[DASM_BUFFER_SIZE];
+    char hex16[DASM_BUFFER_SIZE];
+    char hex32[DASM_BUFFER_SIZE];
+    char immediate[DASM_BUFFER_SIZE];
+    char signed_immediate[DASM_BUFFER_SIZE];
+    // Two operand texts of one instruction (a MOVE's source and
+    // destination) must both survive until the printer uses them.
+    char ea[2][DASM_BUFFER_SIZE];
+    unsigned ea_current;
+};
+
+using dasm_printer = void (*)(dasm_state &d);
 
 struct dasm_entry {
     dasm_printer printer;
@@ -48,27 +68,22 @@ extern dasm_entry dasm_entry_list[];
 // The three MOVE printers, whose entries also test the destination.
 extern const dasm_printer dasm_move_printers[3];
 
-extern uint32_t dasm_pc;
-extern uint32_t dasm_ir;
-extern char dasm_text[DASM_BUFFER_SIZE];
-extern char dasm_comment[DASM_BUFFER_SIZE];
-
-void dasm_print_illegal();
+void dasm_print_illegal(dasm_state &d);
 
 // Bounded text writing: at most size - 1 characters and the NUL, always
 // terminated. dasm_append continues after the text already in the buffer.
 [[gnu::format(printf, 3, 4)]] void dasm_format(char *buffer, std::size_t size, const char *format, ...);
 [[gnu::format(printf, 3, 4)]] void dasm_append(char *buffer, std::size_t size, const char *format, ...);
 
-uint16_t dasm_read_word();
-uint32_t dasm_read_long();
-uint8_t dasm_read_imm_byte();
+uint16_t dasm_read_word(dasm_state &d);
+uint32_t dasm_read_long(dasm_state &d);
+uint8_t dasm_read_imm_byte(dasm_state &d);
 
-const char *dasm_signed_hex_8(uint32_t value);
-const char *dasm_signed_hex_16(uint32_t value);
-const char *dasm_signed_hex_32(uint32_t value);
-const char *dasm_imm_text(unsigned size);
-const char *dasm_ea_text(uint32_t code, unsigned size);
+const char *dasm_signed_hex_8(dasm_state &d, uint32_t value);
+const char *dasm_signed_hex_16(dasm_state &d, uint32_t value);
+const char *dasm_signed_hex_32(dasm_state &d, uint32_t value);
+const char *dasm_imm_text(dasm_state &d, unsigned size);
+const char *dasm_ea_text(dasm_state &d, uint32_t code, unsigned size);
 
 bool dasm_valid_ea(uint32_t ea_mask, uint32_t code);
 void dasm_build_table();

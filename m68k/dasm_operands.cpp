@@ -8,15 +8,6 @@
 
 namespace {
 
-char dasm_hex8_buffer[DASM_BUFFER_SIZE];
-char dasm_hex16_buffer[DASM_BUFFER_SIZE];
-char dasm_hex32_buffer[DASM_BUFFER_SIZE];
-char dasm_imm_buffer[DASM_BUFFER_SIZE];
-// Two operand texts of one instruction (a MOVE's source and destination)
-// must both survive until the printer uses them.
-char dasm_ea_buffers[2][DASM_BUFFER_SIZE];
-unsigned dasm_ea_current;
-
 // Full-format extension word fields.
 constexpr uint32_t DASM_EXT_INDEX_ADDRESS = 0x8000;
 constexpr uint32_t DASM_EXT_INDEX_LONG = 0x0800;
@@ -52,13 +43,13 @@ void dasm_append_index(char *buffer, uint32_t ext)
         dasm_append(buffer, DASM_BUFFER_SIZE, "*%u", 1u << scale_field);
 }
 
-void dasm_brief_index_text(char *buffer, uint32_t ext, const char *base)
+void dasm_brief_index_text(dasm_state &d, char *buffer, uint32_t ext, const char *base)
 {
     uint32_t displacement = ext & 0xFF;
     if (displacement == 0)
         dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,", base);
     else
-        dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,%s,", dasm_signed_hex_8(displacement), base);
+        dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,%s,", dasm_signed_hex_8(d, displacement), base);
     dasm_append_index(buffer, ext);
     dasm_append(buffer, DASM_BUFFER_SIZE, ")");
 }
@@ -69,12 +60,12 @@ struct dasm_displacement {
     unsigned bytes;  // 0, 2 or 4
 };
 
-dasm_displacement dasm_read_displacement(unsigned bytes)
+dasm_displacement dasm_read_displacement(dasm_state &d, unsigned bytes)
 {
     if (bytes == 2)
-        return {dasm_read_word(), 2};
+        return {dasm_read_word(d), 2};
     if (bytes == 4)
-        return {dasm_read_long(), 4};
+        return {dasm_read_long(d), 4};
     return {0, 0};
 }
 
@@ -100,30 +91,30 @@ void dasm_append_part_separator(char *buffer)
         dasm_append(buffer, DASM_BUFFER_SIZE, ",");
 }
 
-void dasm_append_displacement(char *buffer, dasm_displacement displacement)
+void dasm_append_displacement(dasm_state &d, char *buffer, dasm_displacement displacement)
 {
     if (displacement.value == 0)
         return;
     dasm_append_part_separator(buffer);
     dasm_append(buffer, DASM_BUFFER_SIZE, "%s",
-                displacement.bytes == 2 ? dasm_signed_hex_16(displacement.value)
-                                        : dasm_signed_hex_32(displacement.value));
+                displacement.bytes == 2 ? dasm_signed_hex_16(d, displacement.value)
+                                        : dasm_signed_hex_32(d, displacement.value));
 }
 
-void dasm_full_index_text(char *buffer, uint32_t ext, const char *base)
+void dasm_full_index_text(dasm_state &d, char *buffer, uint32_t ext, const char *base)
 {
     if ((ext & 0xE4) == 0xC4 || (ext & 0xE2) == 0xC0) {
         dasm_format(buffer, DASM_BUFFER_SIZE, "0");
         return;
     }
-    dasm_displacement base_displacement = dasm_read_displacement(dasm_base_displacement_bytes(ext));
-    dasm_displacement outer_displacement = dasm_read_displacement(dasm_outer_displacement_bytes(ext));
+    dasm_displacement base_displacement = dasm_read_displacement(d, dasm_base_displacement_bytes(ext));
+    dasm_displacement outer_displacement = dasm_read_displacement(d, dasm_outer_displacement_bytes(ext));
     uint32_t indirection = ext & 7;
     bool pre_indexed = indirection >= 1 && indirection <= 3;
     bool post_indexed = indirection > 4;
 
     dasm_format(buffer, DASM_BUFFER_SIZE, "(%s", (pre_indexed || post_indexed) ? "[" : "");
-    dasm_append_displacement(buffer, base_displacement);
+    dasm_append_displacement(d, buffer, base_displacement);
     if (!(ext & DASM_EXT_BASE_SUPPRESS)) {
         dasm_append_part_separator(buffer);
         dasm_append(buffer, DASM_BUFFER_SIZE, "%s", base);
@@ -136,36 +127,36 @@ void dasm_full_index_text(char *buffer, uint32_t ext, const char *base)
     }
     if (pre_indexed)
         dasm_append(buffer, DASM_BUFFER_SIZE, "]");
-    dasm_append_displacement(buffer, outer_displacement);
+    dasm_append_displacement(d, buffer, outer_displacement);
     dasm_append(buffer, DASM_BUFFER_SIZE, ")");
 }
 
-void dasm_index_text(char *buffer, const char *base)
+void dasm_index_text(dasm_state &d, char *buffer, const char *base)
 {
-    uint32_t ext = dasm_read_word();
+    uint32_t ext = dasm_read_word(d);
     if (ext & DASM_EXT_FULL_FORMAT)
-        dasm_full_index_text(buffer, ext, base);
+        dasm_full_index_text(d, buffer, ext, base);
     else
-        dasm_brief_index_text(buffer, ext, base);
+        dasm_brief_index_text(d, buffer, ext, base);
 }
 
-void dasm_mode7_text(char *buffer, uint32_t reg, unsigned size)
+void dasm_mode7_text(dasm_state &d, char *buffer, uint32_t reg, unsigned size)
 {
     switch (reg) {
     case 0:
-        dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.W", static_cast<unsigned>(dasm_read_word()));
+        dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.W", static_cast<unsigned>(dasm_read_word(d)));
         break;
-    case 1: dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.l", dasm_read_long()); break;
+    case 1: dasm_format(buffer, DASM_BUFFER_SIZE, "$%X.l", dasm_read_long(d)); break;
     case 2: {
-        uint32_t extension_address = dasm_pc;
-        uint32_t displacement = dasm_read_word();
-        dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,PC)", dasm_signed_hex_16(displacement));
+        uint32_t extension_address = d.pc;
+        uint32_t displacement = dasm_read_word(d);
+        dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,PC)", dasm_signed_hex_16(d, displacement));
         uint32_t target = extension_address + static_cast<uint32_t>(static_cast<int16_t>(displacement));
-        dasm_format(dasm_comment, DASM_BUFFER_SIZE, "; ($%X)", target);
+        dasm_format(d.comment, DASM_BUFFER_SIZE, "; ($%X)", target);
         break;
     }
-    case 3: dasm_index_text(buffer, "PC"); break;
-    case 4: dasm_format(buffer, DASM_BUFFER_SIZE, "%s", dasm_imm_text(size)); break;
+    case 3: dasm_index_text(d, buffer, "PC"); break;
+    case 4: dasm_format(buffer, DASM_BUFFER_SIZE, "%s", dasm_imm_text(d, size)); break;
     default:
         // Codes 0x3D-0x3F are no mode; no entry admits them.
         dasm_format(buffer, DASM_BUFFER_SIZE, "?");
@@ -194,35 +185,38 @@ void dasm_append(char *buffer, std::size_t size, const char *format, ...)
     va_end(args);
 }
 
-const char *dasm_signed_hex_8(uint32_t value) { return dasm_signed_hex(dasm_hex8_buffer, value, 0x80); }
-
-const char *dasm_signed_hex_16(uint32_t value)
+const char *dasm_signed_hex_8(dasm_state &d, uint32_t value)
 {
-    return dasm_signed_hex(dasm_hex16_buffer, value, 0x8000);
+    return dasm_signed_hex(d.hex8, value, 0x80);
 }
 
-const char *dasm_signed_hex_32(uint32_t value)
+const char *dasm_signed_hex_16(dasm_state &d, uint32_t value)
 {
-    return dasm_signed_hex(dasm_hex32_buffer, value, 0x80000000u);
+    return dasm_signed_hex(d.hex16, value, 0x8000);
 }
 
-const char *dasm_imm_text(unsigned size)
+const char *dasm_signed_hex_32(dasm_state &d, uint32_t value)
+{
+    return dasm_signed_hex(d.hex32, value, 0x80000000u);
+}
+
+const char *dasm_imm_text(dasm_state &d, unsigned size)
 {
     uint32_t value;
     if (size == DASM_SIZE_BYTE)
-        value = dasm_read_imm_byte();
+        value = dasm_read_imm_byte(d);
     else if (size == DASM_SIZE_WORD)
-        value = dasm_read_word();
+        value = dasm_read_word(d);
     else
-        value = dasm_read_long();
-    dasm_format(dasm_imm_buffer, DASM_BUFFER_SIZE, "#$%X", value);
-    return dasm_imm_buffer;
+        value = dasm_read_long(d);
+    dasm_format(d.immediate, DASM_BUFFER_SIZE, "#$%X", value);
+    return d.immediate;
 }
 
-const char *dasm_ea_text(uint32_t code, unsigned size)
+const char *dasm_ea_text(dasm_state &d, uint32_t code, unsigned size)
 {
-    dasm_ea_current ^= 1;
-    char *buffer = dasm_ea_buffers[dasm_ea_current];
+    d.ea_current ^= 1;
+    char *buffer = d.ea[d.ea_current];
     unsigned reg = code & 7;
     switch ((code >> 3) & 7) {
     case 0: dasm_format(buffer, DASM_BUFFER_SIZE, "D%u", reg); break;
@@ -231,17 +225,17 @@ const char *dasm_ea_text(uint32_t code, unsigned size)
     case 3: dasm_format(buffer, DASM_BUFFER_SIZE, "(A%u)+", reg); break;
     case 4: dasm_format(buffer, DASM_BUFFER_SIZE, "-(A%u)", reg); break;
     case 5: {
-        uint32_t displacement = dasm_read_word();
-        dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,A%u)", dasm_signed_hex_16(displacement), reg);
+        uint32_t displacement = dasm_read_word(d);
+        dasm_format(buffer, DASM_BUFFER_SIZE, "(%s,A%u)", dasm_signed_hex_16(d, displacement), reg);
         break;
     }
     case 6: {
         char base[4];
         dasm_format(base, sizeof base, "A%u", reg);
-        dasm_index_text(buffer, base);
+        dasm_index_text(d, buffer, base);
         break;
     }
-    default: dasm_mode7_text(buffer, reg, size); break;
+    default: dasm_mode7_text(d, buffer, reg, size); break;
     }
     return buffer;
 }

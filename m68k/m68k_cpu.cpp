@@ -125,9 +125,14 @@ turn_action break_test(uint8_t state)
 }
 
 // One turn of the state machine, starting from the value the loop read.
+// A halt stored during the last instruction (a watch hit, an exception
+// report, a pause from another thread) stops here, before the next one:
+// the debugger sees the state the processor stopped in.
 turn_action turn(uint8_t state)
 {
     for (;;) {
+        if (state & HALT_BIT)
+            return turn_action::stop;
         turn_action action = turn_action::retry;
         switch (state & TURN_BITS) {
         case DEBUG_RUNNING: action = break_test(state); break;
@@ -158,11 +163,12 @@ void arm_break_test()
         local_break_point.load(std::memory_order_relaxed) != M68K_NO_BREAK || break_points;
 }
 
-// Whether this turn needs the slow path: a request, or a break test that
-// fires. The plain scan stays inline, counting and reporting do not.
+// Whether this turn needs the slow path: a request or a halt, or a break
+// test that fires. The plain scan stays inline, counting and reporting do
+// not.
 [[gnu::always_inline]] inline bool turn_needed(uint8_t state, uint32_t pc)
 {
-    if (state & TURN_BITS)
+    if (state != DEBUG_RUNNING)
         return true;
     const uint32_t run_to = local_break_point.load(std::memory_order_relaxed);
     break_point_list* const list = break_points;
@@ -320,10 +326,8 @@ int32_t m68k_run_slice(int32_t budget)
     arm_break_test();
     slice_running = true;
     do {
-        // Any state but running takes the full test before each instruction.
-        // A halted state (a watch point reported during the last
-        // instruction) has no request bits, so there the turn only tests the
-        // break points, as it always did.
+        // Any state but running takes the full test before each instruction;
+        // a halt stored during the last one ends the slice there.
         if (debug_state.load(std::memory_order_acquire) | break_test_armed) [[unlikely]] {
             if (slow_turn_stops()) {
                 m68k_end_slice();

@@ -3,9 +3,14 @@
 //
 // Deliberate differences from the published 68000, kept on purpose (do not
 // "fix" one of them on its own; the machine and the debugger rely on them):
-// - A halt stored while an instruction runs (an exception report, a watch hit,
-//   a pause from another thread) takes effect when the slice has spent its
-//   budget; the next slice returns at once.
+// - A halt stored on the core's thread while an instruction runs (an
+//   exception report, a watch hit, with or without a callback) takes effect
+//   at the next instruction boundary, so the processor stands where the
+//   report saw it and a step after it runs exactly one instruction. The
+//   slice then ends as a halted slice does, its whole budget counted as
+//   used. A pause stored by another thread takes effect when the running
+//   stretch of the execute loop ends; either way the next slice returns at
+//   once.
 // - The address error never aborts an access or an instruction: the frame is
 //   built, the pc is loaded from vector 3, and the access completes on the
 //   bytes at the odd address.

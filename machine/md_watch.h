@@ -37,6 +37,8 @@ inline watch_point_record* watch_point_records(watch_point_list* list)
 extern watch_point_list* watch_points;
 
 // The tests of one work-RAM byte access at a 24-bit address; on a match they
-// halt the 68000 and report to the debugger before the access completes.
+// halt the 68000 and report to the debugger before the access completes. The
+// 68000 stops before its next instruction, so it stands where the report
+// saw it.
 void md_watch_read(uint32_t address);
 void md_watch_write(uint32_t address, uint8_t old_value, uint8_t new_value);

@@ -19,6 +19,8 @@ bool write_condition_holds(uint8_t op_mode, uint8_t old_value, uint8_t new_value
     }
 }
 
+// The halt ends the execute loop's stretch, so that the 68000 stops at the
+// next instruction boundary whether or not a callback is registered.
 void report_watch(int32_t code)
 {
     debug_state.store(DEBUG_HALTED, std::memory_order_relaxed);

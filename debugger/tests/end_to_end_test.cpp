@@ -28,6 +28,7 @@ private slots:
         auto* run_pause = static_cast<QPushButton*>(dialog.control(1002));
         QTRY_COMPARE_WITH_TIMEOUT(history->text(0, 1), QString("00000200"), 10000);
         QTRY_COMPARE(run_pause->text(), QString("Run"));
+        QCOMPARE(history->text(0, 2), QString("46FC"));  // move.w #0x2700,%sr
         QVERIFY(history->text(0, 3).contains("move", Qt::CaseInsensitive));
         QVERIFY(dialog.control(1101)->isEnabled());
         dialog.done(0);

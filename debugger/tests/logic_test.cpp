@@ -82,7 +82,7 @@ TEST_F(logic_test, refresh_shows_history_flags_palette_and_caption)
     fake().halted = 1;
     logic->on_report(DEBUG_CODE_PAUSED);
     ASSERT_EQ(view.history.size(), static_cast<size_t>(HISTORY_ROWS));
-    EXPECT_EQ(view.history[0], (text_row{"0000", "00000200", "754E", "op_000200"}));
+    EXPECT_EQ(view.history[0], (text_row{"0000", "00000200", "4E75", "op_000200"}));
     EXPECT_EQ(view.history[1][1], "000001FE");
     EXPECT_EQ(view.history[2][1], "000001FC");
     EXPECT_EQ(view.history[128][0], "0128");

@@ -266,13 +266,14 @@ TEST_F(LoopExceptionTest, ReportsAskTheDebuggerWhoMayCancel)
     debug_callback.store(&test_recording_callback);
     test_callback_answer = 0;
     test_cpu_code({0xA000, 0x4E71, 0x4E71, 0x4E71});
-    // The cancelled line 1010 costs nothing; the halt waits for the budget.
+    // The cancelled line 1010 costs nothing and is passed over; the report's
+    // halt stops the processor before the next instruction.
     EXPECT_EQ(m68k_run_slice(8), 8);
-    EXPECT_EQ(m68k_state.pc, TEST_CODE + 6);
+    EXPECT_EQ(m68k_state.pc, TEST_CODE + 2);
     EXPECT_EQ(test_callback_codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 10});
     EXPECT_EQ(m68k_state.addr_reg[7], TEST_SSP);
     EXPECT_EQ(m68k_run_slice(100), 100);
-    EXPECT_EQ(m68k_state.pc, TEST_CODE + 6);
+    EXPECT_EQ(m68k_state.pc, TEST_CODE + 2);
 
     // TRAP is never reported.
     test_cpu_setup();
@@ -284,19 +285,21 @@ TEST_F(LoopExceptionTest, ReportsAskTheDebuggerWhoMayCancel)
     EXPECT_TRUE(test_callback_codes.empty());
 }
 
-TEST_F(LoopExceptionTest, HaltStoredDuringAnInstructionWaitsForTheBudget)
+TEST_F(LoopExceptionTest, HaltStoredDuringAnInstructionStopsBeforeTheNext)
 {
     // The report of the illegal instruction halts; the exception is taken and
-    // the slice runs on (NOPs at the handler) until its budget is spent.
+    // the processor stops at the handler's first instruction, the slice
+    // counting its whole budget as used.
     exception_debug.store(1);
     debug_callback.store(&test_recording_callback);
     test_bus_load_words(test_vector_target(4), {0x4E71, 0x4E71, 0x4E71, 0x4E71});
     test_cpu_code({0x4AFC});
     EXPECT_EQ(m68k_run_slice(42), 42);
-    EXPECT_EQ(m68k_state.pc, test_vector_target(4) + 4);
+    EXPECT_EQ(m68k_state.pc, test_vector_target(4));
+    EXPECT_EQ(m68k_state.pc_history_next, 1u);
     EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
     EXPECT_EQ(m68k_run_slice(100), 100);
-    EXPECT_EQ(m68k_state.pc, test_vector_target(4) + 4);
+    EXPECT_EQ(m68k_state.pc, test_vector_target(4));
     EXPECT_EQ(test_callback_codes, std::vector<int32_t>{DEBUG_CODE_EXCEPTION + 4});
 }
 
@@ -314,8 +317,8 @@ TEST_F(LoopExceptionTest, WithoutACallbackReportsDoNothing)
 namespace {
 
 // A break point that a callback sets while an instruction runs (here the
-// report of an ILLEGAL) is tested from the next instruction on, in the same
-// slice.
+// report of an ILLEGAL, whose callback also resumes) is tested from the
+// next tested instruction on, in the same slice.
 TEST(DebuggerCallback, BreakPointSetInsideACallbackStopsAtOnce)
 {
     test_cpu_setup();
@@ -323,21 +326,25 @@ TEST(DebuggerCallback, BreakPointSetInsideACallbackStopsAtOnce)
     const uint32_t handler = test_vector_target(M68K_VEC_ILLEGAL);
     static uint32_t block[(sizeof(break_point_list) + sizeof(break_point_record)) / 4];
     static uint32_t break_at = 0;
-    break_at = handler;
+    // A resumed run takes the handler's first instruction untested.
+    break_at = handler + 2;
     exception_debug.store(1);
     debug_callback.store([](int32_t code, int32_t) -> int32_t {
         test_callback_codes.push_back(code);
+        if (code == DEBUG_CODE_BREAK)
+            return 1;
         auto* list = reinterpret_cast<break_point_list*>(block);
         list->count = 1;
         *break_point_records(list) = {break_at, 1, 0, 0, 0, 0};
         break_points = list;
+        debug_state.store(DEBUG_RUN_REQUEST);
         return 1;
     });
     m68k_run_slice(1000);
     EXPECT_EQ(test_callback_codes,
               (std::vector<int32_t>{DEBUG_CODE_EXCEPTION | static_cast<int32_t>(M68K_VEC_ILLEGAL),
                                     DEBUG_CODE_BREAK}));
-    EXPECT_EQ(m68k_state.pc, handler);
+    EXPECT_EQ(m68k_state.pc, handler + 2);
     break_points = nullptr;
     exception_debug.store(0);
     debug_callback.store(nullptr);

@@ -66,6 +66,37 @@ TEST(Stretch, ARequestStoredByACallbackIsTakenAtTheNextInstruction)
     debug_callback.store(nullptr);
 }
 
+// A report that halts during an instruction in the middle of a stretch:
+// the processor stops before the next instruction, the slice counts its
+// whole budget as used and the trap's cycles stay owed; a step then runs
+// exactly one instruction and pays them.
+TEST(Stretch, AHaltStoredDuringAnInstructionStopsBeforeTheNextOne)
+{
+    constexpr int32_t ZERO_DIVIDE_CYCLES = 38;
+    constexpr int32_t NOP_CYCLES = 4;
+    test_cpu_setup();
+    // MOVEQ #0,D1; four NOPs; DIVU.W D1,D0 (by zero).
+    test_cpu_code({0x7200, 0x4E71, 0x4E71, 0x4E71, 0x4E71, 0x80C1});
+    exception_debug.store(1);
+    debug_callback.store(&test_recording_callback);
+    EXPECT_EQ(m68k_run_slice(2000), 2000);
+    EXPECT_EQ(test_callback_codes, std::vector<int32_t>{ZERO_DIVIDE_REPORT});
+    EXPECT_EQ(m68k_state.pc, HANDLER);
+    EXPECT_EQ(m68k_state.pc_history_next, 6u);
+    EXPECT_EQ(m68k_state.owed_cycles, ZERO_DIVIDE_CYCLES);
+    EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+
+    debug_state.store(DEBUG_STEP_REQUEST);
+    EXPECT_EQ(m68k_run_slice(0), NOP_CYCLES + ZERO_DIVIDE_CYCLES);
+    EXPECT_EQ(m68k_run_slice(1000), 1000);
+    EXPECT_EQ(test_callback_codes, (std::vector<int32_t>{ZERO_DIVIDE_REPORT, DEBUG_CODE_PAUSED}));
+    EXPECT_EQ(m68k_state.pc, AFTER_HANDLER_NOP);
+    EXPECT_EQ(m68k_state.pc_history_next, 7u);
+    EXPECT_EQ(m68k_state.owed_cycles, 0);
+    exception_debug.store(0);
+    debug_callback.store(nullptr);
+}
+
 }  // namespace
 
 // An instruction that reports and then ends the slice: what the report set
