@@ -102,14 +102,6 @@ md_machine* core_machine()
 
 bool core_halted() { return (debug_state.load(std::memory_order_acquire) & DEBUG_HALTED) != 0; }
 
-void core_free_points()
-{
-    std::free(break_points);
-    break_points = nullptr;
-    std::free(watch_points);
-    watch_points = nullptr;
-}
-
 int core_stop(uint32_t timeout_ms)
 {
     frame_thread_running.store(0);

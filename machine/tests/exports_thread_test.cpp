@@ -97,6 +97,80 @@ TEST_F(exports_threads, lists_change_while_the_program_runs)
     EXPECT_EQ(core.IsCPUHalted(), 1);
 }
 
+// Host threads that change the same point lists at once: every change
+// finds and replaces under one lock, so each list stays whole (the
+// sanitizer builds see any record used after its block was freed), and once
+// every thread has deleted what it set, nothing is left.
+TEST_F(exports_threads, host_threads_change_the_lists_at_once)
+{
+    constexpr int THREADS = 3;
+    constexpr int ROUNDS = 400;
+    constexpr uint32_t ADDRESSES = 6;  // few: the threads keep meeting on one record
+    constexpr uint32_t BREAK_BASE = 0x1000;
+    constexpr uint32_t WATCH_BASE = 0xFF8000;
+    load_program();
+    ASSERT_EQ(core.RunKESTROM(), 1);  // the frames read the lists meanwhile
+    std::vector<std::thread> threads;
+    for (int t = 0; t < THREADS; ++t)
+        threads.emplace_back([&, t] {
+            break_point_status b{};
+            watch_point_status w{};
+            for (int i = 0; i < ROUNDS; ++i) {
+                const uint32_t k = static_cast<uint32_t>(i + t) % ADDRESSES;
+                core.SetBreakPoint(BREAK_BASE + 2 * k, 0, 0, 1);
+                core.SetWatchPoint(WATCH_BASE + k, WATCH_READ, 1);
+                core.GetBreakStatueWithIndex(static_cast<int32_t>(k), &b);
+                core.GetWatchPoint(WATCH_BASE + k, &w);
+                core.DeleteBreakPoint(BREAK_BASE + 2 * ((k + 1) % ADDRESSES) + 1);  // the odd twin
+                core.DeleteWatchPoint(WATCH_BASE + (k + 2) % ADDRESSES);
+            }
+            for (uint32_t k = 0; k < ADDRESSES; ++k) {
+                core.DeleteBreakPoint(BREAK_BASE + 2 * k);
+                core.DeleteWatchPoint(WATCH_BASE + k);
+            }
+        });
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(core.GetBreakNumber(), 0);
+    EXPECT_EQ(core.GetWatchNumber(), 0);
+    EXPECT_EQ(core.IsCPUHalted(), 0) << "no point was ever on the program's way";
+}
+
+// The host deletes points while the callback, on the emulation thread,
+// adds them (one pair on each report of an auto-save break point).
+TEST_F(exports_threads, host_deletes_while_the_callback_adds)
+{
+    constexpr int REPORTS = 3000;
+    constexpr uint32_t ADDRESSES = 8;
+    constexpr uint32_t BREAK_BASE = 0x1000;
+    constexpr uint32_t WATCH_BASE = 0xFF8000;
+    static std::atomic<int> reports;
+    reports = 0;
+    load_program();
+    on_report = [&](int32_t) {  // set while halted
+        const uint32_t k = static_cast<uint32_t>(reports.fetch_add(1)) % ADDRESSES;
+        core.SetBreakPoint(BREAK_BASE + 2 * k, 0, 0, 1);
+        core.SetWatchPoint(WATCH_BASE + k, WATCH_READ, 1);
+        return 1;
+    };
+    ASSERT_EQ(core.SetBreakPoint(PROGRAM_READ, BREAK_AUTO_SAVE, 0, 1), 0);
+    ASSERT_EQ(core.RunKESTROM(), 1);
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    for (uint32_t i = 0; reports.load() < REPORTS && std::chrono::steady_clock::now() < limit; ++i) {
+        core.DeleteBreakPoint(BREAK_BASE + 2 * (i % ADDRESSES));
+        core.DeleteWatchPoint(WATCH_BASE + i % ADDRESSES);
+    }
+    EXPECT_GE(reports.load(), REPORTS);
+    core.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
+    on_report = nullptr;
+    break_point_status s{};
+    ASSERT_EQ(core.GetBreakPointStatue(PROGRAM_READ, &s), 1) << "only the others were deleted";
+    EXPECT_EQ(s.flags, BREAK_AUTO_SAVE);
+    EXPECT_LE(core.GetBreakNumber(), static_cast<int32_t>(ADDRESSES + 1));
+    EXPECT_LE(core.GetWatchNumber(), static_cast<int32_t>(ADDRESSES));
+}
+
 TEST_F(exports_threads, screen_shots_and_reset_interleave_with_frames)
 {
     load_program();
