@@ -184,6 +184,46 @@ TEST_F(exports_threads, screen_shots_and_reset_interleave_with_frames)
     }
 }
 
+// Exports on other threads while the main thread stops and starts the
+// core again and again: each either completes or answers 0, none touches
+// what the stop released (the sanitizer builds see that).
+TEST_F(exports_threads, exports_race_stop_and_start)
+{
+    constexpr int ROUNDS = 25;
+    load_program();
+    const fileio_test::scratch_dir dir;
+    const std::string shot = dir / "shot.bmp";
+    const std::vector<uint8_t> image = program_image();
+    const vantrix_api& c = core;
+    const std::function<bool()> calls[] = {
+        [&] { return c.GetScreenShot(shot.c_str()) <= 1; },
+        [&] { return c.LoadROM(image.data(), static_cast<int32_t>(image.size())) == 1; },
+        [&] {
+            c.ResetKESTROM();
+            return c.SetBreakPoint(0x1000, 0, 0, 1) == 0 && c.DeleteBreakPoint(0x1000) <= 0;
+        },
+        [&] {
+            return c.SetWatchPoint(0xFF8000, WATCH_READ, 1) == 0 && c.DeleteWatchPoint(0xFF8000) <= 0;
+        },
+    };
+    std::atomic<bool> stopping{true};
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> threads;
+    for (const auto& call : calls)
+        threads.emplace_back([&] {
+            while (stopping.load())
+                wrong += call() ? 0 : 1;
+        });
+    for (int i = 0; i < ROUNDS; ++i) {
+        EXPECT_EQ(c.DestroyKESTROM(), 1);
+        EXPECT_EQ(c.InitKESTROM(callback), 1);
+    }
+    stopping = false;
+    for (std::thread& t : threads)
+        t.join();
+    EXPECT_EQ(wrong.load(), 0);
+}
+
 // Readers that take no lock against loads on another thread: every read
 // comes whole from one image (each load's image is one byte value
 // throughout), and none touches a freed one (the sanitizer builds see that).
