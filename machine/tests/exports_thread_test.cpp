@@ -336,4 +336,50 @@ TEST_F(exports_threads, exports_get_the_lock_between_catch_up_frames)
     }
 }
 
+// Host threads that call lock-taking exports in a tight loop do not stop
+// the emulation: each hand-over of the lock lets the waiting exports in
+// once, then a frame runs (frame_lock_test shows the hand-over itself).
+TEST_F(exports_threads, polling_exports_leave_the_frames_running)
+{
+    constexpr int64_t FRAMES = 30;
+    static std::atomic<int64_t> reports;
+    const vantrix_api& c = core;
+    const std::function<void()> polls[] = {
+        [&] { c.GetScreenShot("/dev/null"); },
+        [&] { c.SetVDPPlette(0, 0); },
+        [&] {
+            uint8_t regs[VANTRIX_VDP_REGISTERS];
+            c.GetVDPRegister(regs);
+            c.SetVDPRegister(regs);
+        },
+        [&] { c.DeleteWatchPoint(0xFF8000); },
+    };
+    load_program();
+    reports = 0;
+    on_report = [](int32_t) {  // set while halted
+        reports.fetch_add(1);
+        return 1;
+    };
+    ASSERT_GE(c.SetBreakPoint(PROGRAM_READ, BREAK_AUTO_SAVE, 0, 1), 0);
+    ASSERT_EQ(c.RunKESTROM(), 1);
+    std::atomic<bool> polling{true};
+    std::vector<std::thread> pollers;
+    for (const auto& poll : polls)
+        pollers.emplace_back([&] {
+            while (polling.load())
+                poll();
+        });
+    // A limit only for a regression, in which the frames stop.
+    const auto limit = std::chrono::steady_clock::now() + 30s;
+    while (reports.load() < FRAMES * REPORTS_PER_FRAME && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(1ms);
+    EXPECT_GE(reports.load(), FRAMES * REPORTS_PER_FRAME) << "the frames ran while the threads polled";
+    polling = false;
+    for (std::thread& t : pollers)
+        t.join();
+    c.ClearAllBreakPoint();
+    c.OnlyPauseKESTROM();
+    wait_for_frames_to_end();
+}
+
 }  // namespace
