@@ -12,7 +12,22 @@
 #include <string>
 #include <thread>
 
+#include <malloc.h>
 #include <unistd.h>
+
+// Freed memory is filled with FREED_FILL, a byte that no image of the
+// cartridge test holds, so that a reader still copying from an image the
+// load freed gets bytes that no load gave: the address sanitizer fills
+// through its options, the plain build's allocator through M_PERTURB (the
+// thread sanitizer sees the race with the free itself).
+constexpr uint8_t FREED_FILL = 238;
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options()
+{
+    return "max_free_fill_size=16777216:free_fill_byte=238";
+}
+static_assert(FREED_FILL == 238, "the fill byte of the options");
+#endif
 
 namespace {
 
@@ -224,21 +239,30 @@ TEST_F(exports_threads, exports_race_stop_and_start)
     EXPECT_EQ(wrong.load(), 0);
 }
 
+struct freed_memory_filled {
+    freed_memory_filled() { mallopt(M_PERTURB, FREED_FILL); }
+    ~freed_memory_filled() { mallopt(M_PERTURB, 0); }
+};
+
 // Readers that take no lock against loads on another thread: every read
-// comes whole from one image (each load's image is one byte value
-// throughout), and none touches a freed one (the sanitizer builds see that).
+// comes whole from one image that a load gave (each load's image is one byte
+// value throughout), and none comes from an image freed under it.
 TEST_F(exports_threads, cartridge_reads_race_loads_safely)
 {
     constexpr size_t IMAGE_BYTES = 4 << 20;
     constexpr int LOADS = 200;
+    constexpr uint8_t FIRST_IMAGE = 0xFF;
+    static_assert(LOADS < FREED_FILL && FREED_FILL != FIRST_IMAGE);
     constexpr int READERS = 4;
-    constexpr int32_t READ_BYTES = 0x10000;  // long copies: a wide window for a load to strike
+    constexpr int32_t READ_BYTES = 0x40000;  // long copies: a wide window for a load to strike
+    const freed_memory_filled fill;
     // The readers start on a loaded image of the pattern, not on the cartridge
     // an earlier test left.
-    std::vector<uint8_t> image(IMAGE_BYTES, 0xFF);
+    std::vector<uint8_t> image(IMAGE_BYTES, FIRST_IMAGE);
     ASSERT_EQ(core.LoadROM(image.data(), static_cast<int32_t>(image.size())), 1);
     std::atomic<bool> loading{true};
     std::atomic<int> torn{0};
+    std::atomic<int> freed{0};
     std::vector<std::thread> readers;
     for (int r = 0; r < READERS; ++r)
         readers.emplace_back([&, r] {
@@ -247,10 +271,13 @@ TEST_F(exports_threads, cartridge_reads_race_loads_safely)
             std::vector<uint8_t> bytes(READ_BYTES);
             while (loading.load()) {
                 const uint32_t address = 2 * at(random);
-                if (core.ReadCardROM(bytes.data(), static_cast<int32_t>(address), READ_BYTES) ==
-                        READ_BYTES &&
-                    std::count(bytes.begin(), bytes.end(), bytes[0]) != READ_BYTES)
+                if (core.ReadCardROM(bytes.data(), static_cast<int32_t>(address), READ_BYTES) !=
+                    READ_BYTES)
+                    continue;
+                if (std::count(bytes.begin(), bytes.end(), bytes[0]) != READ_BYTES)
                     ++torn;
+                else if (bytes[0] != FIRST_IMAGE && (bytes[0] == 0 || bytes[0] > LOADS))
+                    ++freed;
                 // The disassembler keeps its work in globals: one caller at a time.
                 char text[VANTRIX_DASM_TEXT_SIZE];
                 if (r == 0)
@@ -265,6 +292,7 @@ TEST_F(exports_threads, cartridge_reads_race_loads_safely)
     for (std::thread& t : readers)
         t.join();
     EXPECT_EQ(torn.load(), 0);
+    EXPECT_EQ(freed.load(), 0);
     uint8_t last[2];
     ASSERT_EQ(core.ReadCardROM(last, 0, 2), 2);
     EXPECT_EQ(last[0], static_cast<uint8_t>(LOADS));
