@@ -1,15 +1,16 @@
 // frame_lock: held by the emulation thread around the frames of a turn and
 // by the exports that change the machine, the point lists or the VDP's
-// palette and registers, so that none of them lands in the middle of a
-// frame.
+// palette and registers, or take a screen shot, so that none of them lands
+// in the middle of a frame.
 //
-// The hand-over is fair both ways. While the emulation thread has frames to
-// run, an export on a host thread waits for the next hand-over, which the
-// emulation thread makes after every frame: it lets in every export that is
-// waiting by then, each once, and takes the lock back when they are done, so
-// a frame runs between two hand-overs however many host threads poll. While
-// the emulation thread waits for the sound output, or does not run at all,
-// exports take the lock at once.
+// The hand-over is fair both ways. Exports on host threads take the lock in
+// the order they asked for it. While the emulation thread has frames to
+// run, an export waits for the next hand-over, which the emulation thread
+// makes after every frame: it lets in every export that is waiting by then,
+// each once, and takes the lock back when they are done, so a frame runs
+// between two hand-overs however many host threads poll. While the
+// emulation thread waits for the sound output, or does not run at all,
+// exports wait for no frame.
 //
 // The lock is re-entrant: an export called from inside a debug callback
 // (the emulation thread, holding the lock in its frame) takes it again
