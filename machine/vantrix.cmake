@@ -15,6 +15,7 @@ add_library(vantrix_host STATIC
   host/key_tables.cpp
   host/input.cpp
   host/vantrix_ini.cpp
+  host/frame_lock.cpp
   host/frame_thread.cpp)
 target_include_directories(vantrix_host PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/host)
 target_link_libraries(vantrix_host PUBLIC machine SDL2::SDL2 Threads::Threads fileio)
@@ -94,6 +95,11 @@ target_compile_definitions(exports_unload_tests PRIVATE
   VANTRIX_LIBRARY="$<TARGET_FILE:vantrix>"
   EXPORTS_PROGRAM="${EXPORTS_PROGRAM_BIN}")
 gtest_discover_tests(exports_unload_tests PROPERTIES LABELS threads)
+
+# The frame lock's hand-over, with a stand-in for the emulation thread.
+add_executable(frame_lock_tests tests/frame_lock_test.cpp)
+target_link_libraries(frame_lock_tests PRIVATE vantrix_host GTest::gtest_main)
+gtest_discover_tests(frame_lock_tests PROPERTIES LABELS threads TIMEOUT 120)
 
 add_executable(host_tests
   tests/host_sound_test.cpp

@@ -1,6 +1,8 @@
-// What runs when the library is loaded and unloaded: the machine is built
-// and the configuration read on the loading thread, and the window thread
-// is started, which creates the core window.
+// What runs when the library is loaded and unloaded: on the loading thread
+// the machine is built, the configuration read and the core window created,
+// and the window thread is started, which then owns the window. The unload
+// runs inside the dynamic loader too, holding its lock: it waits only for
+// threads that need nothing of the loader.
 #include "cart_view.h"
 #include "core.h"
 #include "dasm.h"

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 
@@ -28,6 +29,9 @@ namespace {
 // variable (milliseconds) changes it, so that a test need not wait as long.
 constexpr uint32_t DESTROY_WAIT_MS = 50000;
 constexpr char DESTROY_WAIT_VARIABLE[] = "VANTRIX_DESTROY_WAIT_MS";
+
+// InitKESTROM and DestroyKESTROM one at a time, whatever threads call them.
+std::mutex start_and_stop;
 
 // The library's reference to itself while its emulation thread may run:
 // a host that unloads the library then cannot unmap the thread's code.
@@ -102,27 +106,27 @@ md_machine* core_machine()
 
 bool core_halted() { return (debug_state.load(std::memory_order_acquire) & DEBUG_HALTED) != 0; }
 
-void core_free_points()
-{
-    std::free(break_points);
-    break_points = nullptr;
-    std::free(watch_points);
-    watch_points = nullptr;
-}
-
 int core_stop(uint32_t timeout_ms)
 {
     frame_thread_running.store(0);
     if (!frame_thread_stop(timeout_ms))
         return 0;  // the thread lives on: everything it uses stays, the library too
-    sound_enabled.store(0);
-    release_outputs();
+    {
+        // An export under way on another thread (a screen shot, a load)
+        // finishes with the outputs first; the ones after it find none.
+        frame_lock_hold guard;
+        sound_enabled.store(0);
+        release_outputs();
+    }
     release_library();
     return 1;
 }
 
 extern "C" int32_t InitKESTROM(debug_callback_fn callback)
 {
+    if (frame_thread_is_current())
+        return 0;
+    std::lock_guard<std::mutex> guard(start_and_stop);
     if (frame_thread_running.load() || frame_thread_alive())
         return 0;
     frame_thread_running.store(1);
@@ -134,15 +138,21 @@ extern "C" int32_t InitKESTROM(debug_callback_fn callback)
         md_window_focus();
         sound_setup();
     });
-    sound_chips_init();
-    debug_callback.store(callback);
-    core_free_points();
-    local_break_point.store(M68K_NO_BREAK);
-    exception_debug.store(0);
+    {
+        frame_lock_hold held;  // exports on other threads use the chips and the lists
+        sound_chips_init();
+        debug_callback.store(callback);
+        core_free_points();
+        local_break_point.store(M68K_NO_BREAK);
+        exception_debug.store(0);
+    }
     hold_library();
     if (!frame_thread_start()) {
         frame_thread_running.store(0);
-        release_outputs();
+        {
+            frame_lock_hold held;
+            release_outputs();
+        }
         release_library();
         return 0;
     }
@@ -151,7 +161,10 @@ extern "C" int32_t InitKESTROM(debug_callback_fn callback)
 
 extern "C" int32_t DestroyKESTROM(void)
 {
-    if (!frame_thread_running.load() || frame_thread_is_current())
+    if (frame_thread_is_current())
+        return 0;
+    std::lock_guard<std::mutex> guard(start_and_stop);
+    if (!frame_thread_running.load())
         return 0;
     return core_stop(destroy_wait_ms());
 }

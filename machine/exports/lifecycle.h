@@ -7,5 +7,5 @@
 // output and input objects are then released), 0 when it is still running
 // (they are kept for it).
 int core_stop(uint32_t timeout_ms);
-// Frees both point lists.
+// Frees both point lists (points.cpp, under the lists' locks).
 void core_free_points();

@@ -2,8 +2,13 @@
 // image and the YM2612 register shadow. Memories go out and come in as
 // console-order bytes; work RAM and the cartridge, kept as host-order words,
 // are converted in a copy, never in place.
+//
+// The palette and the VDP registers are written whether the 68000 runs or
+// not, so those two writes take frame_lock and land between two frames; the
+// other writes are refused unless the 68000 is halted.
 #include "cart_view.h"
 #include "core.h"
+#include "frame_lock.h"
 
 #include <cstring>
 #include <vector>
@@ -89,6 +94,7 @@ extern "C" int32_t SetVDPPlette(palette_word value, int32_t index)
     md_machine* m = core_machine();
     if (!m || index < 0 || index >= VANTRIX_PALETTE_ENTRIES)
         return 0;
+    frame_lock_hold guard;
     uint8_t* c = m->vdp.cram + 2 * index;
     c[0] = static_cast<uint8_t>(value >> 8);
     c[1] = static_cast<uint8_t>(value);
@@ -141,6 +147,7 @@ extern "C" int32_t SetVDPRegister(const uint8_t* in)
     md_machine* m = core_machine();
     if (!m || !in)
         return 0;
+    frame_lock_hold guard;
     std::memcpy(m->vdp.regs, in, VDP_REGISTERS);
     return 1;
 }

@@ -1,13 +1,17 @@
 // The break and watch point lists: heap blocks of a count and the records,
-// replaced whole under frame_lock on every change, so that a frame (which
-// holds the same lock) never sees a half-built list. The searches and Get
-// functions read without the lock; they belong to the thread that changes
-// the lists, the only writer of the pointers (the emulation thread while a
-// callback changes them). The lock is re-entrant: a callback, inside a frame
-// that holds it, may change the lists; the execute loop and the bus keep no
-// record pointer across a report.
+// replaced whole on every change. Each change finds and replaces under
+// frame_lock, so that a frame (which holds the same lock) never sees a
+// half-built list and two changes on different threads never meet; the lock
+// is re-entrant, so a callback, inside a frame that holds it, may change the
+// lists too (the execute loop and the bus keep no record pointer across a
+// report). The Get functions and the counts read under list_lock, which
+// every change also holds and which never waits for a frame.
+//
+// A break point's address is the even address it is stored under: set,
+// delete and get all clear bit 0 of the address they are given.
 #include "core.h"
-#include "frame_thread.h"
+#include "frame_lock.h"
+#include "lifecycle.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +21,14 @@ namespace {
 
 constexpr uint32_t EVEN_ADDRESS = ~1u;
 constexpr uint8_t WATCH_KINDS = WATCH_READ | WATCH_WRITE;
+
+std::mutex list_lock;
+
+// What a change holds: frame_lock for the frames, list_lock for the Gets.
+struct list_change {
+    frame_lock_hold frames;
+    std::lock_guard<std::mutex> readers{list_lock};
+};
 
 // The two list kinds as one shape: a count, then records.
 template <class Record, class List>
@@ -76,12 +88,12 @@ struct point_list {
         head = shrunk;
         return true;
     }
+    // Under a list_change.
     int32_t erase(uint32_t address)
     {
         const int32_t found = find(address);
         if (found < 0)
             return -1;
-        frame_lock_hold guard;
         return remove(found) ? found : -1;
     }
     const Record* at(int32_t index) const
@@ -127,7 +139,7 @@ extern "C" int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t brea
 {
     cancel_run_to();
     const uint32_t key = address & EVEN_ADDRESS;
-    frame_lock_hold guard;
+    const list_change change;
     break_list list = breaks();
     const int32_t i = list.find_or_add(key);
     if (i < 0)
@@ -144,38 +156,43 @@ extern "C" int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t brea
 extern "C" int32_t DeleteBreakPoint(uint32_t address)
 {
     cancel_run_to();
-    return breaks().erase(address);
+    const list_change change;
+    return breaks().erase(address & EVEN_ADDRESS);
 }
 
 extern "C" void ClearAllBreakPoint(void)
 {
     cancel_run_to();
-    if (!break_points)
-        return;
-    frame_lock_hold guard;
+    const list_change change;
     std::free(break_points);
     break_points = nullptr;
 }
 
 extern "C" int32_t GetBreakPointStatue(uint32_t address, break_point_status* out)
 {
+    const std::lock_guard<std::mutex> guard(list_lock);
     const break_list list = breaks();
-    return fill_break(list.at(list.find(address)), out);
+    return fill_break(list.at(list.find(address & EVEN_ADDRESS)), out);
 }
 
 extern "C" int32_t GetBreakStatueWithIndex(int32_t index, break_point_status* out)
 {
+    const std::lock_guard<std::mutex> guard(list_lock);
     return fill_break(breaks().at(index), out);
 }
 
-extern "C" int32_t GetBreakNumber(void) { return breaks().count(); }
+extern "C" int32_t GetBreakNumber(void)
+{
+    const std::lock_guard<std::mutex> guard(list_lock);
+    return breaks().count();
+}
 
 extern "C" int32_t SetWatchPoint(uint32_t address, uint8_t op_mode, uint32_t enable)
 {
     cancel_run_to();
     if (!(op_mode & WATCH_KINDS))
         return -1;
-    frame_lock_hold guard;
+    const list_change change;
     watch_list list = watches();
     const int32_t i = list.find_or_add(address);
     if (i < 0)
@@ -191,18 +208,34 @@ extern "C" int32_t SetWatchPoint(uint32_t address, uint8_t op_mode, uint32_t ena
 extern "C" int32_t DeleteWatchPoint(uint32_t address)
 {
     cancel_run_to();
+    const list_change change;
     return watches().erase(address);
 }
 
 extern "C" int32_t GetWatchPoint(uint32_t address, watch_point_status* out)
 {
+    const std::lock_guard<std::mutex> guard(list_lock);
     const watch_list list = watches();
     return fill_watch(list.at(list.find(address)), out);
 }
 
-extern "C" int32_t GetWatchNumber(void) { return watches().count(); }
+extern "C" int32_t GetWatchNumber(void)
+{
+    const std::lock_guard<std::mutex> guard(list_lock);
+    return watches().count();
+}
 
 extern "C" int32_t GetWatchStatueWithIndex(int32_t index, watch_point_status* out)
 {
+    const std::lock_guard<std::mutex> guard(list_lock);
     return fill_watch(watches().at(index), out);
+}
+
+void core_free_points()
+{
+    const list_change change;
+    std::free(break_points);
+    break_points = nullptr;
+    std::free(watch_points);
+    watch_points = nullptr;
 }

@@ -9,26 +9,42 @@
  *
  * Threads. The debug callback is called on the emulation thread, inside a
  * frame, while that thread holds the frame lock; the emulation waits until
- * it returns. LoadROM, ResetKESTROM, the functions that change the break and
- * watch point lists and GetScreenShot take the frame lock, which the
- * emulation thread hands over between two frames to any of them that waits,
- * so none waits for more than the frame under way. A host that answers a
- * callback by waiting for another of its threads must not let that thread
- * call one of them, or DestroyKESTROM, while the callback waits.
- * No other function takes a lock. Reads may see a frame half done; the
- * writes of registers and memories are refused unless the 68000 is halted.
+ * it returns. These functions take the frame lock: LoadROM, ResetKESTROM,
+ * SetBreakPoint, DeleteBreakPoint, ClearAllBreakPoint, SetWatchPoint,
+ * DeleteWatchPoint, SetVDPPlette, SetVDPRegister and GetScreenShot. While
+ * the emulation thread has frames to run, it hands the lock over after
+ * every frame to all of them that wait by then, one after another, and runs
+ * a frame before it hands it over again: however many threads poll them,
+ * the emulation keeps running, and none of them waits longer than for the
+ * ones before it and one frame. While the emulation waits for its sound
+ * output, or does not run, they wait for no frame, only for one another.
+ * A host that answers a callback by waiting for another of its threads
+ * must not let that thread call one of them, or DestroyKESTROM, while the
+ * callback waits.
+ * The break and watch point lists' Get functions and counts take a lock of
+ * the lists' own, which never waits for a frame; apart from InitKESTROM
+ * and DestroyKESTROM no other function takes a lock. Reads of the machine
+ * may see a frame half done.
+ *
+ * Writes. SetCPURegister, WriteVDPRAM, WriteAllVSRAM, WriteWRAM and
+ * WriteCardROM are refused (result 0) unless the 68000 is halted.
+ * SetVDPPlette and SetVDPRegister always take effect, between two frames;
+ * SetLayerControl always takes effect.
  *
  * From inside the callback a host may call every function except
  * InitKESTROM and DestroyKESTROM (both refused there). The ones that take
- * the frame lock complete there too: the point-list changes take effect at
- * once (the lists' Get functions, which take no lock, must then not run on
- * another thread at the same time); GetScreenShot writes the picture as the
- * surface holds it (a frame with picture has drawn it down to its current
- * line);
+ * the frame lock complete there too, without waiting: the point-list
+ * changes and the palette and register writes take effect at once;
+ * GetScreenShot writes the picture as the surface holds it (a frame with
+ * picture has drawn it down to its current line);
  * LoadROM copies the image at once (its result says whether it could) and
  * ResetKESTROM is noted, and both take effect when the report's frame ends,
  * before the next frame begins.
  *
+ * InitKESTROM and DestroyKESTROM run one at a time. A function that another
+ * thread calls while DestroyKESTROM stops the core either completes before
+ * the core's outputs are released or finds them gone (GetScreenShot then
+ * returns 0).
  * DestroyKESTROM waits for the emulation thread at most 50000 ms, or the
  * milliseconds that the environment variable VANTRIX_DESTROY_WAIT_MS gives
  * when it is called. When the thread has not ended by then (a callback that
@@ -37,9 +53,10 @@
  * the host unloads. The cartridge reads (ReadCardROM, WriteCardROM and
  * m68k_disassemble) may run on any thread while another loads a ROM.
  *
- * The core's window: created when the library loads, on a window thread of
- * the core's own, which also dispatches its events; the host owes it no
- * event loop. It cannot be closed by the user.
+ * The core's window: created when the library loads, then owned by a window
+ * thread of the core's own, which dispatches its events; the host owes it
+ * no event loop. It cannot be closed by the user. A host may unload the
+ * library at once after loading it (to check its symbols, say).
  */
 /* This header is the one declaration of the exports: the library's build
  * exports every function declared below on a line of its own (return type,
@@ -148,7 +165,9 @@ int32_t SetLocalBreakPoint(uint32_t address);
 int32_t IsCPUHalted(void);
 uint32_t SetExceptionDebug(uint32_t on);
 
-/* Break points. */
+/* Break points. A break point's address is even: SetBreakPoint,
+ * DeleteBreakPoint and GetBreakPointStatue all take an address with bit 0
+ * cleared, as the record stores it. */
 int32_t SetBreakPoint(uint32_t address, uint16_t flags, uint16_t break_counter, uint32_t break_enable);
 int32_t DeleteBreakPoint(uint32_t address);
 void ClearAllBreakPoint(void);

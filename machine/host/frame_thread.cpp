@@ -18,13 +18,10 @@
 
 #include <SDL.h>
 
-std::recursive_mutex frame_lock;
 std::atomic<uint32_t> frame_thread_running{0};
 
 namespace {
 
-// Exports that are waiting for frame_lock.
-std::atomic<uint32_t> exports_waiting{0};
 // Work deferred to the end of the frame under way. The emulation thread's
 // own: a process that ends while the thread still runs destroys the
 // library's globals before the library's exit has stopped the thread.
@@ -61,6 +58,7 @@ int frame_thread_proc(void* start)
     on_frame_thread = true;
     while (c->keep_running.load(std::memory_order_acquire))
         frame_thread_step();
+    frame_lock_set_busy(false);
     std::lock_guard<std::mutex> guard(c->ended_lock);
     c->ended = true;
     c->ended_signal.notify_all();
@@ -69,26 +67,20 @@ int frame_thread_proc(void* start)
 
 frame_sound frame_block() { return frame_sound{sound_left, sound_right, MD_SAMPLES_PER_FRAME}; }
 
-// What follows a frame: the work its callbacks deferred, then, when an
-// export waits for the lock, the lock is let go until the export has it.
-void between_frames(std::unique_lock<std::recursive_mutex>& held)
+// What follows a frame: the work its callbacks deferred, then the exports
+// that wait for the lock have it once.
+void between_frames()
 {
     std::vector<std::function<void()>> work;
     work.swap(deferred);
     for (const std::function<void()>& w : work)
         w();
-    if (!exports_waiting.load(std::memory_order_acquire))
-        return;
-    held.unlock();
-    while (exports_waiting.load(std::memory_order_acquire))
-        std::this_thread::yield();
-    held.lock();
+    frame_lock_hand_over();
 }
 
 bool stop_not_asked() { return frame_thread_running.load(std::memory_order_acquire) != 0; }
 
-void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_COUNT],
-                std::unique_lock<std::recursive_mutex>& held)
+void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_COUNT])
 {
     // The pad words go in under the lock, which a reset (writing them too)
     // also holds.
@@ -98,18 +90,20 @@ void run_frames(md_machine* m, video_output* video, const uint32_t pads[MD_PAD_C
     while (stop_not_asked() && sound_pacing_test() == SOUND_BEHIND) {
         md_run_frame(m, nullptr, &sound);
         sound_write_segment(sound.left, sound.right);
-        between_frames(held);
+        between_frames();
     }
     if (!stop_not_asked())
         return;
     const screen_bitmap bitmap = video_lock(video);
-    if (!bitmap.pixels)
-        return;  // no frame this turn
+    if (!bitmap.pixels) {
+        frame_lock_hand_over();  // no frame this turn: the waiting exports need not wait for one
+        return;
+    }
     md_run_frame(m, &bitmap, &sound);
     video_unlock(video);
     sound_write_segment(sound.left, sound.right);
     video_blit(video);
-    between_frames(held);
+    between_frames();
 }
 
 }  // namespace
@@ -122,24 +116,20 @@ void frame_thread_step()
     uint32_t pads[MD_PAD_COUNT];
     md_poll_pads(pads, window_active.load(std::memory_order_relaxed) == 0);
     if (sound_pacing_test() == SOUND_WAIT) {
+        frame_lock_set_busy(false);
         std::this_thread::sleep_for(IDLE_WAIT);
         return;
     }
     video_output* video = video_out.load(std::memory_order_acquire);
-    if (!video)
+    if (!video) {
+        frame_lock_set_busy(false);
         return;
-    std::unique_lock<std::recursive_mutex> held(frame_lock);
-    run_frames(m, video, pads, held);
+    }
+    frame_lock_set_busy(true);
+    frame_lock_begin_turn();
+    run_frames(m, video, pads);
+    frame_lock_end_turn();
 }
-
-frame_lock_hold::frame_lock_hold()
-{
-    exports_waiting.fetch_add(1, std::memory_order_acq_rel);
-    frame_lock.lock();
-    exports_waiting.fetch_sub(1, std::memory_order_acq_rel);
-}
-
-frame_lock_hold::~frame_lock_hold() { frame_lock.unlock(); }
 
 void frame_thread_defer(std::function<void()> work) { deferred.push_back(std::move(work)); }
 

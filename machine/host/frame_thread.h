@@ -5,33 +5,19 @@
 // the next segment and shows the picture.
 //
 // Every debug callback of the core is made inside those frames, so on this
-// thread and with frame_lock held. The lock is re-entrant, so that a
-// callback may call the exports that take it; what must not happen in the
-// middle of a frame (a load, a reset) is deferred to the frame's end.
-// Between two frames of a turn the thread hands the lock to any export that
-// is waiting for it, so no export waits behind a long run of frames.
+// thread and with frame_lock held (frame_lock.h: re-entrant, and handed to
+// waiting exports after every frame); what must not happen in the middle of
+// a frame (a load, a reset) is deferred to the frame's end.
 #pragma once
+
+#include "frame_lock.h"
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <mutex>
 
-// Held by the emulation thread around each frame and by the exports that
-// change the machine or the point lists; take it through frame_lock_hold.
-extern std::recursive_mutex frame_lock;
 // 1 from InitKESTROM to DestroyKESTROM.
 extern std::atomic<uint32_t> frame_thread_running;
-
-// An export's hold of frame_lock. Until it has the lock it counts as
-// waiting, which makes the emulation thread let go between frames.
-class frame_lock_hold {
-public:
-    frame_lock_hold();
-    ~frame_lock_hold();
-    frame_lock_hold(const frame_lock_hold&) = delete;
-    frame_lock_hold& operator=(const frame_lock_hold&) = delete;
-};
 
 // Emulation thread only (inside a frame): runs `work` once the frame has
 // ended, still under frame_lock and before any further frame.

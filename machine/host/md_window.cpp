@@ -35,7 +35,7 @@ window_thread_state* state = nullptr;
 void wake()
 {
     if (!state->ready.load(std::memory_order_acquire))
-        return;  // the loop has not started; it runs the queue when it does
+        return;  // SDL's events are not up yet; the loop runs the queue when it starts
     SDL_Event e{};
     e.type = SDL_USEREVENT;
     e.user.code = WAKE_CODE;
@@ -88,23 +88,35 @@ void pump_events()
     input_refresh();
 }
 
-int window_thread_main(void*)
+// The SDL start-up: it loads further libraries (the video driver's, the
+// desktop bus), which takes the dynamic loader's lock. The loading thread
+// makes it while the loader runs the library's entry, so that thread holds
+// that lock already; done on the window thread instead, it would wait for
+// the lock, and a host that unloads the library at once would hold the lock
+// while the unload waits for the window thread.
+void start_video()
 {
     // The host keeps its own signal handling; input arrives while the
-    // window is in the background, as the console's pads should.
+    // window is in the background, as the console's pads should; the window
+    // gets the picture by a plain copy (an accelerated one would load the
+    // graphics library later, on the window thread).
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0 || !create_md_win()) {
         md_message_box("I cann't create a windows!");
         std::_Exit(1);
     }
     state->ready.store(true, std::memory_order_release);
+}
+
+int window_thread_main(void*)
+{
     while (!state->stop.load(std::memory_order_acquire)) {
         run_tasks();
         pump_events();
     }
     run_tasks();
-    destroy_md_win();
     return 0;
 }
 
@@ -115,6 +127,7 @@ void md_window_thread_start()
     if (state)
         return;
     state = new window_thread_state;
+    start_video();
     state->thread = SDL_CreateThread(window_thread_main, "md_win", nullptr);
     if (!state->thread) {
         md_message_box("I cann't create a windows!");
@@ -130,6 +143,7 @@ void md_window_thread_stop()
     state->stop.store(true, std::memory_order_release);
     wake();
     SDL_WaitThread(state->thread, nullptr);
+    destroy_md_win();  // the thread has ended: this one owns the window now
     delete state;
     state = nullptr;
 }

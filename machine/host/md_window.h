@@ -1,15 +1,19 @@
 // The core window "md_win" and the thread that owns it.
 //
 // A window belongs to one thread, which must keep dispatching its events:
-// SDL's video calls are meant for the thread that set video up, and its
-// keyboard and joystick state moves only while that thread pumps events. A
-// host of the core (a Qt front end, a test) runs no SDL event loop, so the
-// core keeps a window thread of its own instead of borrowing the loading
-// thread: started when the library loads, it initialises SDL, creates and
-// shows the window, pumps its events (repaint, focus, the input snapshot) and
-// runs every other SDL set-up call of the core (window, sound device,
-// joysticks), handed to it as a task. The thread that loaded the library
-// therefore owes the core nothing.
+// its keyboard and joystick state moves only while that thread pumps
+// events. A host of the core (a Qt front end, a test) runs no SDL event
+// loop, so the core keeps a window thread of its own instead of borrowing
+// the loading thread. When the library loads, the loading thread starts SDL
+// and creates and shows the window (SDL's start-up loads further libraries,
+// which only a thread inside the dynamic loader, as that one is, may do
+// without waiting for the loader); then the window thread takes the window
+// over: it pumps its events (repaint, focus, the input snapshot) and runs
+// every other SDL set-up call of the core (window, sound device, joysticks),
+// handed to it as a task by a caller that waits. Outside those tasks the
+// window thread needs nothing of the dynamic loader, so the library's
+// unload, which holds the loader's lock, may wait for it to end. The thread
+// that loaded the library owes the core nothing.
 #pragma once
 
 #include <SDL.h>
@@ -28,10 +32,11 @@ constexpr const char* MD_VERSION_TEXT = "v1.70(NT)";
 // thread, read by the emulation thread).
 extern std::atomic<uint32_t> window_active;
 
-// Starts the window thread, which creates the window; returns at once, so
-// that it may run while the dynamic loader is busy with this library.
+// Library entry: starts SDL's video, creates the window and starts the
+// window thread; the process ends (message "I cann't create a windows!")
+// when any of it fails.
 void md_window_thread_start();
-// Ends the window thread after destroying the window (library unload).
+// Library unload: ends the window thread, then destroys the window.
 void md_window_thread_stop();
 
 // Runs a task on the window thread and waits for it (at once when called on
@@ -42,7 +47,7 @@ void md_window_post(std::function<void()> task);
 // Asks the window thread to copy the picture into the window.
 void md_window_request_repaint();
 
-// Window thread only.
+// Window thread only (and the library's entry and unload, before and after it).
 // Creates and shows the window unless it exists; 1 when it exists.
 int create_md_win();
 void destroy_md_win();

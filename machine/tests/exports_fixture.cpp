@@ -77,9 +77,8 @@ vantrix_api load_api()
 }  // namespace
 
 #if defined(__SANITIZE_THREAD__)
-// The interface lets these exports read the machine, and write the palette
-// and the VDP registers, while a frame runs, without a lock: such a read may
-// see a frame half done, such a write lands wherever the frame is. The
+// The interface lets these exports read the machine while a frame runs,
+// without a lock: such a read may see a frame half done. The
 // ThreadSanitizer run of the export tests checks everything else.
 extern "C" const char* __tsan_default_suppressions()
 {
@@ -89,9 +88,7 @@ extern "C" const char* __tsan_default_suppressions()
            "race:ReadAllVSRAM\n"
            "race:ReadVDPRAM\n"
            "race:ReadWRAM\n"
-           "race:GetFMRegister\n"
-           "race:SetVDPPlette\n"
-           "race:SetVDPRegister\n";
+           "race:GetFMRegister\n";
 }
 #endif
 

@@ -20,17 +20,22 @@ std::vector<uint32_t> break_addresses(const vantrix_api& core)
     return out;
 }
 
+// Set, get and delete all take an address as the even address it stores.
 TEST_F(exports_break_points, keep_one_record_per_even_address)
 {
     EXPECT_EQ(core.SetBreakPoint(0x201, BREAK_COUNTER_ENABLE, 7, 1), 0);
     break_point_status s{};
-    EXPECT_EQ(core.GetBreakPointStatue(0x201, &s), 0);
-    ASSERT_EQ(core.GetBreakPointStatue(0x200, &s), 1);
-    EXPECT_EQ(s.address, 0x200u);
-    EXPECT_EQ(s.break_enable, 1u);
-    EXPECT_EQ(s.flags, BREAK_COUNTER_ENABLE);
-    EXPECT_EQ(s.break_counter, 7);
-    EXPECT_EQ(core.DeleteBreakPoint(0x201), -1);
+    for (uint32_t address : {0x201u, 0x200u}) {
+        s = break_point_status{};
+        ASSERT_EQ(core.GetBreakPointStatue(address, &s), 1) << address;
+        EXPECT_EQ(s.address, 0x200u);
+        EXPECT_EQ(s.break_enable, 1u);
+        EXPECT_EQ(s.flags, BREAK_COUNTER_ENABLE);
+        EXPECT_EQ(s.break_counter, 7);
+    }
+    EXPECT_EQ(core.DeleteBreakPoint(0x201), 0);
+    EXPECT_EQ(core.GetBreakNumber(), 0);
+    EXPECT_EQ(core.SetBreakPoint(0x200, BREAK_COUNTER_ENABLE, 7, 1), 0);
 
     EXPECT_EQ(core.SetBreakPoint(0x100, 0, 0, 1), 1);
     EXPECT_EQ(core.SetBreakPoint(0x300, 0, 0, 1), 2);

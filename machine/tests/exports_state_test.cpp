@@ -167,16 +167,26 @@ TEST_F(exports_video, memories_registers_and_palette_round_trip)
     EXPECT_EQ(core.GetFMRegister(1, 0x30), 0xFF) << "never written since reset";
 }
 
+// Written between two frames (the thread sanitizer run sees any write that
+// lands inside one).
 TEST_F(exports_video, palette_and_register_writes_take_effect_while_running)
 {
+    constexpr int BACKDROP_REGISTER = 7;
     load_program();
+    uint8_t regs[VANTRIX_VDP_REGISTERS];
+    ASSERT_EQ(core.GetVDPRegister(regs), 1);
+    regs[BACKDROP_REGISTER] = 0x05;
     ASSERT_EQ(core.RunKESTROM(), 1);
     EXPECT_EQ(core.SetVDPPlette(0x0222, 5), 1);
+    EXPECT_EQ(core.SetVDPRegister(regs), 1);
     core.OnlyPauseKESTROM();
     wait_for_frames_to_end();
     palette_word colour = 0;
     ASSERT_EQ(core.GetVDPPalette(&colour, 5), 1);
     EXPECT_EQ(colour, 0x0222);
+    uint8_t now[VANTRIX_VDP_REGISTERS];
+    ASSERT_EQ(core.GetVDPRegister(now), 1);
+    EXPECT_EQ(now[BACKDROP_REGISTER], 0x05);
 }
 
 std::vector<uint8_t> file_bytes(const std::string& path)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -56,6 +57,28 @@ TEST(exports_unload, unloads_after_destroy_and_loads_again)
         EXPECT_EQ(lib.get<decltype(&DestroyKESTROM)>("DestroyKESTROM")(), 1);
         EXPECT_EQ(dlclose(lib.handle), 0);
     }
+}
+
+// A host that unloads the library at once, to check its symbols, say: the
+// library's window thread is still starting up then. An alarm ends a child
+// that hangs, so that a regression fails instead of stalling the run.
+TEST(exports_unload, unloading_right_after_loading_returns)
+{
+    constexpr unsigned HANG_LIMIT_S = 30;
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            alarm(HANG_LIMIT_S);
+            for (int round = 0; round < 5; ++round) {
+                library lib;
+                if (!lib.handle)
+                    std::_Exit(3);
+                if (dlclose(lib.handle) != 0)
+                    std::_Exit(4);
+            }
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(exports_unload, process_ends_cleanly_while_the_core_still_runs)
