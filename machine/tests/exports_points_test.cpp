@@ -153,8 +153,8 @@ TEST_F(exports_watch_points, keep_their_records_and_refuse_a_mode_without_read_o
 
 // The loop writes D0's low byte at 0xFF0003 (work RAM starts as 0xFF) and
 // reads 0xFF0010 on every turn; the report comes before the access
-// completes, and the halt takes effect when the 68000's slice ends, so the
-// registers are read inside the callback, as a debugger does.
+// completes, and the registers are read inside the callback, as a debugger
+// does (where the halted core then stands is the halt tests' concern).
 struct watch_case {
     const char* name;
     uint32_t address;
