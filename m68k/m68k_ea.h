@@ -147,25 +147,6 @@ constexpr int32_t m68k_ea_cycles()
     return 0;
 }
 
-template <m68k_ea M, m68k_ea... Ms>
-constexpr bool m68k_ea_one_of = ((M == Ms) || ...);
-
-// Which register fields the copies of a source-to-register form (ADD
-// <ea>,Dn and its kin) take: both registers from a data register source
-// (and an address register for the long forms), the destination's from the
-// common memory sources. Not #imm: assemblers encode ADD/SUB/CMP/AND/OR
-// #imm,Dn as the immediate or quick instructions. Byte forms, rarer, take
-// none: every copy costs text.
-template <int S, m68k_ea M>
-constexpr uint32_t m68k_to_register_copy_fields = S == M68K_BYTE ? 0u
-                                                  : M == m68k_ea::dn ||
-                                                          (S == M68K_LONG && M == m68k_ea::an)
-                                                      ? M68K_FIELD_BOTH
-                                                  : m68k_ea_one_of<M, m68k_ea::pi, m68k_ea::di> ||
-                                                          (S == M68K_LONG && M == m68k_ea::ai)
-                                                      ? M68K_FIELD_HIGH
-                                                      : 0u;
-
 template <m68k_ea M>
 constexpr bool m68k_ea_is_register = M == m68k_ea::dn || M == m68k_ea::an;
 

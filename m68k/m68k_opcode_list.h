@@ -1,15 +1,17 @@
 // The opcode list the handler table is built from: its entries, the sink the
 // families add them to, and copies of a list handler with the register fields
 // of its opcodes compiled in (m68k_reg_field says where a handler finds a
-// register: decoded from ir, or fixed in a copy). Also the table and its
-// build.
+// register: decoded from ir, or fixed in a copy; m68k_register_copies.h says
+// which entries take copies). Also the table and its build.
 //
 // A family lives in m68k/ops_<family>.cpp and defines
 //     void m68k_ops_<family>(m68k_opcode_sink& sink);
 // which adds its entries with m68k_add_opcode (m68k_add_opcode_copies for an
-// entry with copies by register field, m68k_add_opcodes for a
+// entry that may take copies by register field, m68k_add_opcodes for a
 // null-terminated array); opcode_list.cpp calls every family's function.
 #pragma once
+
+#include "m68k_register_copies.h"
 
 #include <array>
 #include <bit>
@@ -20,12 +22,9 @@ using m68k_handler = void (*)();
 
 // Copies of a list handler with the register fields of its opcodes compiled
 // in, so that the hot forms decode no register number at run time. fields
-// says which fields pick the copy: bits 2-0 (low), bits 11-9 (high) or both;
-// copy points at m68k_copy_count(fields) handlers, indexed as
-// m68k_copy_index gives.
-constexpr uint32_t M68K_FIELD_LOW = 1;
-constexpr uint32_t M68K_FIELD_HIGH = 2;
-constexpr uint32_t M68K_FIELD_BOTH = M68K_FIELD_LOW | M68K_FIELD_HIGH;
+// says which fields pick the copy (M68K_FIELD_LOW, _HIGH or _BOTH); copy
+// points at m68k_copy_count(fields) handlers, indexed as m68k_copy_index
+// gives.
 
 struct m68k_reg_copies {
     uint32_t fields;
@@ -115,19 +114,20 @@ constexpr std::array<m68k_handler, m68k_copy_count(Fields)> m68k_make_copies(F o
     (std::make_integer_sequence<int, n>{});
 }
 
-// Adds an entry whose table opcodes get the copies of(), a handler template
-// as m68k_make_copies takes it, by the given fields; with no fields, the
-// handler alone.
-template <uint32_t Fields, typename F>
-void m68k_add_opcode_copies(m68k_opcode_sink& sink, m68k_handler handler, F, uint32_t mask,
-                            uint32_t match)
+// Adds the entry of handler for Mask and Match. Where m68k_register_copies
+// names the entry, its table opcodes get the copies that F, a handler
+// template as m68k_make_copies takes it, makes for the fields the table
+// gives; elsewhere the handler serves them alone and no copy is compiled.
+template <uint32_t Mask, uint32_t Match, typename F>
+void m68k_add_opcode_copies(m68k_opcode_sink& sink, m68k_handler handler, F)
 {
-    if constexpr (Fields == 0) {
-        m68k_add_opcode(sink, handler, mask, match);
+    constexpr uint32_t fields = m68k_copy_fields_of(Mask, Match);
+    if constexpr (fields == 0) {
+        m68k_add_opcode(sink, handler, Mask, Match);
     } else {
-        static constexpr std::array copies = m68k_make_copies<Fields>(F{});
-        static constexpr m68k_reg_copies set{Fields, copies.data()};
-        m68k_add_opcode(sink, handler, set, mask, match);
+        static constexpr std::array copies = m68k_make_copies<fields>(F{});
+        static constexpr m68k_reg_copies set{fields, copies.data()};
+        m68k_add_opcode(sink, handler, set, Mask, Match);
     }
 }
 

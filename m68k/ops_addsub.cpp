@@ -171,9 +171,9 @@ template <arith Op, int R = M68K_FROM_IR>
     m68k_charge(8);
 }
 
-// The list's forms read the datum from the opcode; the table holds copies
-// with the datum Q (1-8) compiled in, and the word and long forms to Dn and
-// the forms to An with their register R as well.
+// The list's forms read the datum from the opcode; their copies have the
+// datum Q (1-8) compiled in, and the register R as well where both fields
+// are copied.
 template <arith Op, int S, m68k_ea M>
 void op_quick()
 {
@@ -202,8 +202,7 @@ void op_quick_an_of()
 // The datum of a quick copy from its opcode's bits 11-9.
 constexpr uint32_t quick_of_field(int field) { return field == 0 ? 8u : static_cast<uint32_t>(field); }
 
-// ADDX.L and SUBX.L Dy,Dx, the long arithmetic chains compiled code uses,
-// take copies with both registers compiled in (RX, RY).
+// The copies name Dx in RX and Dy in RY.
 template <arith Op, int S, int RX = M68K_FROM_IR, int RY = M68K_FROM_IR>
 void op_x_register()
 {
@@ -257,14 +256,6 @@ using alterable_of = std::conditional_t<S == M68K_BYTE, byte_data_alterable, m68
 constexpr uint32_t field_mask(m68k_ea M) { return m68k_ea_field_mask(M); }
 constexpr uint32_t field_match(m68k_ea M) { return m68k_ea_field_match(M); }
 
-// ADDA and SUBA take copies in their long form only, from the sources
-// address arithmetic uses most.
-template <int S, m68k_ea M>
-constexpr uint32_t adda_copy_fields = S != M68K_LONG           ? 0u
-                                      : m68k_ea_is_register<M> ? M68K_FIELD_BOTH
-                                      : M == m68k_ea::imm      ? M68K_FIELD_HIGH
-                                                               : 0u;
-
 template <arith Op, int S>
 void add_size(m68k_opcode_sink& sink)
 {
@@ -273,10 +264,9 @@ void add_size(m68k_opcode_sink& sink)
     constexpr uint32_t quick = Op == arith::add ? 0x5000 : 0x5100;
     constexpr uint32_t size = SIZE_FIELD[S];
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
-        m68k_add_opcode_copies<m68k_to_register_copy_fields<S, M>>(
+        m68k_add_opcode_copies<0xF1C0 | field_mask(M), line | size | field_match(M)>(
             sink, &op_to_dn<Op, S, M>,
-            []<int RD, int RS>() -> m68k_handler { return &op_to_dn<Op, S, M, RD, RS>; },
-            0xF1C0 | field_mask(M), line | size | field_match(M));
+            []<int RD, int RS>() -> m68k_handler { return &op_to_dn<Op, S, M, RD, RS>; });
     });
     m68k_for_each(memory_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_to_ea<Op, S, M>, 0xF1C0 | field_mask(M),
@@ -285,28 +275,24 @@ void add_size(m68k_opcode_sink& sink)
     m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_immediate<Op, S, M>, 0xFFC0 | field_mask(M),
                         imm | size | field_match(M));
-        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : M68K_FIELD_HIGH)>(
+        m68k_add_opcode_copies<0xF1C0 | field_mask(M), quick | size | field_match(M)>(
             sink, &op_quick<Op, S, M>,
-            []<int Q, int R>() -> m68k_handler { return &op_quick_of<Op, S, M, quick_of_field(Q), R>; },
-            0xF1C0 | field_mask(M), quick | size | field_match(M));
+            []<int Q, int R>() -> m68k_handler { return &op_quick_of<Op, S, M, quick_of_field(Q), R>; });
     });
     if constexpr (S != M68K_BYTE) {
-        m68k_add_opcode_copies<M68K_FIELD_BOTH>(
+        m68k_add_opcode_copies<0xF1F8, quick | size | 0x08>(
             sink, &op_quick_an<Op>,
-            []<int Q, int R>() -> m68k_handler { return &op_quick_an_of<Op, quick_of_field(Q), R>; },
-            0xF1F8, quick | size | 0x08);
+            []<int Q, int R>() -> m68k_handler { return &op_quick_an_of<Op, quick_of_field(Q), R>; });
         constexpr uint32_t adda = S == M68K_WORD ? 0x00C0 : 0x01C0;
         m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode_copies<adda_copy_fields<S, M>>(
+            m68k_add_opcode_copies<0xF1C0 | field_mask(M), line | adda | field_match(M)>(
                 sink, &op_adda<Op, S, M>,
-                []<int RD, int RS>() -> m68k_handler { return &op_adda<Op, S, M, RD, RS>; },
-                0xF1C0 | field_mask(M), line | adda | field_match(M));
+                []<int RD, int RS>() -> m68k_handler { return &op_adda<Op, S, M, RD, RS>; });
         });
     }
-    m68k_add_opcode_copies<(S == M68K_LONG ? M68K_FIELD_BOTH : 0u)>(
+    m68k_add_opcode_copies<0xF1F8, line | 0x100 | size>(
         sink, &op_x_register<Op, S>,
-        []<int RX, int RY>() -> m68k_handler { return &op_x_register<Op, S, RX, RY>; }, 0xF1F8,
-        line | 0x100 | size);
+        []<int RX, int RY>() -> m68k_handler { return &op_x_register<Op, S, RX, RY>; });
     m68k_add_opcode(sink, &op_x_memory<Op, S, false, false>, 0xF1F8, line | 0x108 | size);
     if constexpr (S == M68K_BYTE) {
         m68k_add_opcode(sink, &op_x_memory<Op, S, true, false>, 0xF1FF, line | 0x10F | size);

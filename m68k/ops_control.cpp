@@ -80,8 +80,7 @@ template <int CC>
 
 // The displacement is read from the map before the count moves (a map read
 // changes nothing); where it needs the bus the general form does it all.
-// DBF, the loop instruction compiled code uses, takes copies with its
-// counter compiled in (R).
+// The copies name the counter in R.
 template <int CC, int R = M68K_FROM_IR>
 void op_dbcc()
 {
@@ -148,8 +147,8 @@ template <m68k_ea M>
     m68k_charge(jump_cycles<M>() + 8);
 }
 
-// The same with the extension words and the push both in the map. JSR (An)
-// takes copies with An compiled in (R).
+// The same with the extension words and the push both in the map. The
+// copies name An in R.
 template <m68k_ea M, int R = M68K_FROM_IR>
 void op_jsr()
 {
@@ -284,10 +283,9 @@ void add_branches(m68k_opcode_sink& sink)
 void add_dbcc_scc(m68k_opcode_sink& sink)
 {
     m68k_for_each_condition([&]<int CC>() {
-        const uint32_t base = 0x50C0 | (static_cast<uint32_t>(CC) << COND_SHIFT);
-        m68k_add_opcode_copies<(CC == 1 ? M68K_FIELD_LOW : 0u)>(
-            sink, &op_dbcc<CC>, []<int High, int R>() -> m68k_handler { return &op_dbcc<CC, R>; },
-            0xFFF8, base | 0x08);
+        constexpr uint32_t base = 0x50C0 | (static_cast<uint32_t>(CC) << COND_SHIFT);
+        m68k_add_opcode_copies<0xFFF8, base | 0x08>(
+            sink, &op_dbcc<CC>, []<int High, int R>() -> m68k_handler { return &op_dbcc<CC, R>; });
         m68k_for_each(scc_modes{}, [&]<m68k_ea M>() {
             m68k_add_opcode(sink, &op_scc<CC, M>, 0xFFC0 | m68k_ea_field_mask(M),
                             base | m68k_ea_field_match(M));
@@ -300,9 +298,8 @@ void add_jumps(m68k_opcode_sink& sink)
     m68k_for_each(m68k_control_modes{}, [&]<m68k_ea M>() {
         m68k_add_opcode(sink, &op_jmp<M>, 0xFFC0 | m68k_ea_field_mask(M),
                         0x4EC0 | m68k_ea_field_match(M));
-        m68k_add_opcode_copies<(M == m68k_ea::ai ? M68K_FIELD_LOW : 0u)>(
-            sink, &op_jsr<M>, []<int High, int R>() -> m68k_handler { return &op_jsr<M, R>; },
-            0xFFC0 | m68k_ea_field_mask(M), 0x4E80 | m68k_ea_field_match(M));
+        m68k_add_opcode_copies<0xFFC0 | m68k_ea_field_mask(M), 0x4E80 | m68k_ea_field_match(M)>(
+            sink, &op_jsr<M>, []<int High, int R>() -> m68k_handler { return &op_jsr<M, R>; });
     });
 }
 

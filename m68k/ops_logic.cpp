@@ -73,7 +73,7 @@ constexpr int32_t to_ea_cycles()
         return (is_long(S) ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-// EOR Dn,Dm takes copies with both registers compiled in (RS, RD).
+// To Dn the copies name the source in RS and the destination in RD.
 template <logic_op Op, int S, m68k_ea M, int RS = M68K_FROM_IR, int RD = M68K_FROM_IR>
 void op_logic_to_ea()
 {
@@ -147,7 +147,7 @@ constexpr int32_t not_cycles()
         return (is_long(S) ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-// NOT Dn takes copies with the register compiled in (R).
+// The copies name Dn in R.
 template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_not()
 {
@@ -161,7 +161,7 @@ void op_not()
 // ---------------------------------------------------------------------------
 // TST and TAS
 
-// TST.W and TST.L Dn take copies with the register compiled in (R).
+// The copies name Dn in R.
 template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_tst()
 {
@@ -267,103 +267,77 @@ void add_modes(m68k_opcode_sink& sink, m68k_ea_list<Ms...> modes, uint32_t base_
         m68k_for_each(m68k_a7_byte_modes{}, add);
 }
 
-// The word and long forms to Dn take copies by register field (see
-// m68k_to_register_copy_fields); the byte forms have none.
-template <logic_op Op, int S>
-void add_logic_to_dn(m68k_opcode_sink& sink, uint32_t line)
+template <logic_op Op, int S, uint32_t Line>
+void add_logic_size(m68k_opcode_sink& sink)
 {
-    if constexpr (S == M68K_BYTE) {
-        add_modes<S>(sink, m68k_data_modes{}, EA_MASK_BASE_REG9, line | size_bits<S>,
-                     []<m68k_ea M>() -> m68k_handler { return &op_logic_to_dn<Op, S, M>; });
-    } else {
-        m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode_copies<m68k_to_register_copy_fields<S, M>>(
-                sink, &op_logic_to_dn<Op, S, M>,
-                []<int RD, int RS>() -> m68k_handler { return &op_logic_to_dn<Op, S, M, RD, RS>; },
-                EA_MASK_BASE_REG9 | m68k_ea_field_mask(M), line | size_bits<S> | m68k_ea_field_match(M));
-        });
-    }
-}
-
-template <logic_op Op, int S>
-void add_logic_size(m68k_opcode_sink& sink, uint32_t line)
-{
-    add_logic_to_dn<Op, S>(sink, line);
-    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE_REG9, line | 0x100 | size_bits<S>,
+    m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
+        m68k_add_opcode_copies<EA_MASK_BASE_REG9 | m68k_ea_field_mask(M),
+                               Line | size_bits<S> | m68k_ea_field_match(M)>(
+            sink, &op_logic_to_dn<Op, S, M>,
+            []<int RD, int RS>() -> m68k_handler { return &op_logic_to_dn<Op, S, M, RD, RS>; });
+    });
+    if constexpr (S == M68K_BYTE)
+        add_modes<S, false>(sink, m68k_a7_byte_modes{}, EA_MASK_BASE_REG9, Line | size_bits<S>,
+                            []<m68k_ea M>() -> m68k_handler { return &op_logic_to_dn<Op, S, M>; });
+    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE_REG9, Line | 0x100 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<Op, S, M>; });
 }
 
-template <logic_op Op>
-void add_logic(m68k_opcode_sink& sink, uint32_t line)
+template <logic_op Op, uint32_t Line>
+void add_logic(m68k_opcode_sink& sink)
 {
-    add_logic_size<Op, M68K_BYTE>(sink, line);
-    add_logic_size<Op, M68K_WORD>(sink, line);
-    add_logic_size<Op, M68K_LONG>(sink, line);
+    add_logic_size<Op, M68K_BYTE, Line>(sink);
+    add_logic_size<Op, M68K_WORD, Line>(sink);
+    add_logic_size<Op, M68K_LONG, Line>(sink);
 }
 
-// EOR.W and EOR.L Dn,Dm take copies with both registers compiled in.
 template <int S>
 void add_eor_size(m68k_opcode_sink& sink)
 {
     constexpr uint32_t match = 0xB100 | size_bits<S>;
-    if constexpr (S == M68K_BYTE) {
-        add_modes<S>(
-            sink, m68k_data_alterable_modes{}, EA_MASK_BASE_REG9, match,
-            []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<logic_op::eor_op, S, M>; });
-    } else {
-        constexpr m68k_ea dn = m68k_ea::dn;
-        m68k_add_opcode_copies<M68K_FIELD_BOTH>(
-            sink, &op_logic_to_ea<logic_op::eor_op, S, dn>,
-            []<int RS, int RD>() -> m68k_handler {
-                return &op_logic_to_ea<logic_op::eor_op, S, dn, RS, RD>;
-            },
-            EA_MASK_BASE_REG9 | m68k_ea_field_mask(dn), match | m68k_ea_field_match(dn));
-        add_modes<S>(
-            sink, m68k_memory_alterable_modes{}, EA_MASK_BASE_REG9, match,
-            []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<logic_op::eor_op, S, M>; });
-    }
+    constexpr m68k_ea dn = m68k_ea::dn;
+    m68k_add_opcode_copies<EA_MASK_BASE_REG9 | m68k_ea_field_mask(dn), match | m68k_ea_field_match(dn)>(
+        sink, &op_logic_to_ea<logic_op::eor_op, S, dn>, []<int RS, int RD>() -> m68k_handler {
+            return &op_logic_to_ea<logic_op::eor_op, S, dn, RS, RD>;
+        });
+    add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE_REG9, match,
+                 []<m68k_ea M>() -> m68k_handler { return &op_logic_to_ea<logic_op::eor_op, S, M>; });
 }
 
 constexpr uint32_t CCR_FORM = 0x003C;
 constexpr uint32_t SR_FORM = 0x007C;
 
-template <logic_op Op>
-void add_immediate(m68k_opcode_sink& sink, uint32_t base)
+template <logic_op Op, uint32_t Base>
+void add_immediate(m68k_opcode_sink& sink)
 {
-    // The word and long forms to Dn take copies with the register compiled in.
     auto add_size = [&]<int S>() {
-        if constexpr (S == M68K_BYTE) {
-            add_modes<S>(sink, m68k_data_alterable_modes{}, EA_MASK_BASE, base | size_bits<S>,
-                         []<m68k_ea M>() -> m68k_handler { return &op_logic_immediate<Op, S, M>; });
-        } else {
-            constexpr m68k_ea dn = m68k_ea::dn;
-            m68k_add_opcode_copies<M68K_FIELD_LOW>(
-                sink, &op_logic_immediate<Op, S, dn>,
-                []<int High, int R>() -> m68k_handler { return &op_logic_immediate<Op, S, dn, R>; },
-                EA_MASK_BASE | m68k_ea_field_mask(dn), base | size_bits<S> | m68k_ea_field_match(dn));
-            add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, base | size_bits<S>,
-                         []<m68k_ea M>() -> m68k_handler { return &op_logic_immediate<Op, S, M>; });
-        }
+        constexpr m68k_ea dn = m68k_ea::dn;
+        m68k_add_opcode_copies<EA_MASK_BASE | m68k_ea_field_mask(dn),
+                               Base | size_bits<S> | m68k_ea_field_match(dn)>(
+            sink, &op_logic_immediate<Op, S, dn>,
+            []<int High, int R>() -> m68k_handler { return &op_logic_immediate<Op, S, dn, R>; });
+        add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, Base | size_bits<S>,
+                     []<m68k_ea M>() -> m68k_handler { return &op_logic_immediate<Op, S, M>; });
     };
     add_size.template operator()<M68K_BYTE>();
     add_size.template operator()<M68K_WORD>();
     add_size.template operator()<M68K_LONG>();
-    m68k_add_opcode(sink, &op_logic_ccr<Op>, 0xFFFF, base | CCR_FORM);
-    m68k_add_opcode(sink, &op_logic_sr<Op>, 0xFFFF, base | SR_FORM);
+    m68k_add_opcode(sink, &op_logic_ccr<Op>, 0xFFFF, Base | CCR_FORM);
+    m68k_add_opcode(sink, &op_logic_sr<Op>, 0xFFFF, Base | SR_FORM);
 }
 
 template <int S>
 void add_not_tst(m68k_opcode_sink& sink)
 {
     constexpr m68k_ea dn = m68k_ea::dn;
-    m68k_add_opcode_copies<M68K_FIELD_LOW>(
-        sink, &op_not<S, dn>, []<int High, int R>() -> m68k_handler { return &op_not<S, dn, R>; },
-        EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4600 | size_bits<S> | m68k_ea_field_match(dn));
+    m68k_add_opcode_copies<EA_MASK_BASE | m68k_ea_field_mask(dn),
+                           0x4600 | size_bits<S> | m68k_ea_field_match(dn)>(
+        sink, &op_not<S, dn>, []<int High, int R>() -> m68k_handler { return &op_not<S, dn, R>; });
     add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4600 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_not<S, M>; });
-    m68k_add_opcode_copies<(S == M68K_BYTE ? 0u : M68K_FIELD_LOW)>(
-        sink, &op_tst<S, dn>, []<int High, int R>() -> m68k_handler { return &op_tst<S, dn, R>; },
-        EA_MASK_BASE | m68k_ea_field_mask(dn), 0x4A00 | size_bits<S> | m68k_ea_field_match(dn));
+    m68k_add_opcode_copies<EA_MASK_BASE | m68k_ea_field_mask(dn),
+                           0x4A00 | size_bits<S> | m68k_ea_field_match(dn)>(
+        sink, &op_tst<S, dn>, []<int High, int R>() -> m68k_handler { return &op_tst<S, dn, R>; });
     add_modes<S>(sink, m68k_memory_alterable_modes{}, EA_MASK_BASE, 0x4A00 | size_bits<S>,
                  []<m68k_ea M>() -> m68k_handler { return &op_tst<S, M>; });
     using later = m68k_ea_list<m68k_ea::pcdi, m68k_ea::pcix, m68k_ea::imm>;
@@ -377,14 +351,14 @@ void add_not_tst(m68k_opcode_sink& sink)
 
 void m68k_ops_logic(m68k_opcode_sink& sink)
 {
-    add_logic<logic_op::or_op>(sink, 0x8000);
-    add_logic<logic_op::and_op>(sink, 0xC000);
+    add_logic<logic_op::or_op, 0x8000>(sink);
+    add_logic<logic_op::and_op, 0xC000>(sink);
     add_eor_size<M68K_BYTE>(sink);
     add_eor_size<M68K_WORD>(sink);
     add_eor_size<M68K_LONG>(sink);
-    add_immediate<logic_op::or_op>(sink, 0x0000);
-    add_immediate<logic_op::and_op>(sink, 0x0200);
-    add_immediate<logic_op::eor_op>(sink, 0x0A00);
+    add_immediate<logic_op::or_op, 0x0000>(sink);
+    add_immediate<logic_op::and_op, 0x0200>(sink);
+    add_immediate<logic_op::eor_op, 0x0A00>(sink);
     add_not_tst<M68K_BYTE>(sink);
     add_not_tst<M68K_WORD>(sink);
     add_not_tst<M68K_LONG>(sink);
@@ -392,8 +366,8 @@ void m68k_ops_logic(m68k_opcode_sink& sink)
                          []<m68k_ea M>() -> m68k_handler { return &op_tas<M>; });
     m68k_add_opcode(sink, &op_ext_w, 0xFFF8, 0x4880);
     m68k_add_opcode(sink, &op_ext_l, 0xFFF8, 0x48C0);
-    m68k_add_opcode_copies<M68K_FIELD_LOW>(
-        sink, &op_swap<>, []<int High, int R>() -> m68k_handler { return &op_swap<R>; }, 0xFFF8, 0x4840);
+    m68k_add_opcode_copies<0xFFF8, 0x4840>(
+        sink, &op_swap<>, []<int High, int R>() -> m68k_handler { return &op_swap<R>; });
     m68k_add_opcode(sink, &op_exg_dd, 0xF1F8, 0xC140);
     m68k_add_opcode(sink, &op_exg_aa, 0xF1F8, 0xC148);
     m68k_add_opcode(sink, &op_exg_da, 0xF1F8, 0xC188);

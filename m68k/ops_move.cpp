@@ -90,8 +90,7 @@ void op_move()
     m68k_charge(move_cycles<S, Src, Dst>);
 }
 
-// MOVEA.L from Dn and d16(An) takes copies with both registers compiled in
-// (RD, RS).
+// The copies name An in RD and the source register in RS.
 template <int S, m68k_ea Src, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_movea()
 {
@@ -109,54 +108,16 @@ void op_moveq()
     m68k_charge(4);
 }
 
-// The forms common enough in compiled code to take copies with their
-// registers compiled in: both registers into Dn from the register modes and
-// from Dn into the address-register modes (fewer of them in the word and
-// byte sizes); one register where the other side is an absolute address,
-// an immediate, or an indexed or predecrement source into Dn. Every copy
-// costs text, so the list stays with the forms the profiles show.
-using enum m68k_ea;
-
-template <int S, m68k_ea Src>
-constexpr bool both_into_dn = S == M68K_LONG   ? m68k_ea_one_of<Src, dn, an, ai, pi, di>
-                              : S == M68K_WORD ? m68k_ea_one_of<Src, dn, pi, di>
-                                               : m68k_ea_one_of<Src, dn, ai, pi>;
-
-template <int S, m68k_ea Dst>
-constexpr bool both_from_dn = S == M68K_LONG   ? m68k_ea_one_of<Dst, ai, pi, pd, di>
-                              : S == M68K_WORD ? m68k_ea_one_of<Dst, pi, di>
-                                               : false;
-
-template <int S, m68k_ea Src, m68k_ea Dst>
-constexpr bool both_registers_compiled = (Dst == dn && both_into_dn<S, Src>) ||
-                                         (Src == dn && both_from_dn<S, Dst>);
-
-template <int S, m68k_ea Src, m68k_ea Dst>
-constexpr uint32_t move_copy_fields()
-{
-    if (both_registers_compiled<S, Src, Dst>)
-        return M68K_FIELD_BOTH;
-    if (Dst == dn && m68k_ea_one_of<Src, pd, ix, aw, al, pcdi, imm>)
-        return M68K_FIELD_HIGH;
-    if (S == M68K_BYTE)
-        return Src == dn && Dst == pi ? M68K_FIELD_LOW : 0u;
-    if (Src == imm && m68k_ea_one_of<Dst, ai, pi, pd, di>)
-        return M68K_FIELD_HIGH;
-    if (Src == dn && m68k_ea_one_of<Dst, aw, al>)
-        return M68K_FIELD_LOW;
-    return 0;
-}
-
 template <int S, m68k_ea Src, m68k_ea Dst>
 void add_move(m68k_opcode_sink& sink)
 {
-    const uint32_t mask =
+    constexpr uint32_t mask =
         LINE_MASK | m68k_ea_field_mask(Src) | m68k_ea_dest_bits(m68k_ea_field_mask(Dst));
-    const uint32_t match =
+    constexpr uint32_t match =
         MOVE_SIZE_BITS[S] | m68k_ea_field_match(Src) | m68k_ea_dest_bits(m68k_ea_field_match(Dst));
-    m68k_add_opcode_copies<move_copy_fields<S, Src, Dst>()>(
+    m68k_add_opcode_copies<mask, match>(
         sink, &op_move<S, Src, Dst>,
-        []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; }, mask, match);
+        []<int RD, int RS>() -> m68k_handler { return &op_move<S, Src, Dst, RD, RS>; });
 }
 
 using move_dest_modes = m68k_data_alterable_modes;
@@ -181,11 +142,9 @@ void add_movea(m68k_opcode_sink& sink)
             h = &m68k_op_lea_aw;
         else if constexpr (S == M68K_LONG && Src == m68k_ea::imm)
             h = &m68k_op_lea_al;
-        constexpr bool copied = S == M68K_LONG && (Src == m68k_ea::dn || Src == m68k_ea::di);
-        m68k_add_opcode_copies<(copied ? M68K_FIELD_BOTH : 0u)>(
-            sink, h, []<int RD, int RS>() -> m68k_handler { return &op_movea<S, Src, RD, RS>; },
-            LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
-            MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src));
+        m68k_add_opcode_copies<LINE_MASK | 0x1C0 | m68k_ea_field_mask(Src),
+                               MOVE_SIZE_BITS[S] | 0x040 | m68k_ea_field_match(Src)>(
+            sink, h, []<int RD, int RS>() -> m68k_handler { return &op_movea<S, Src, RD, RS>; });
     });
 }
 
@@ -202,7 +161,6 @@ void m68k_ops_move(m68k_opcode_sink& sink)
     add_move_grid<M68K_LONG>(sink, m68k_all_modes{}, move_dest_modes{});
     add_movea<M68K_WORD>(sink);
     add_movea<M68K_LONG>(sink);
-    m68k_add_opcode_copies<M68K_FIELD_HIGH>(
-        sink, &op_moveq<>, []<int R, int Low>() -> m68k_handler { return &op_moveq<R>; }, 0xF100,
-        0x7000);
+    m68k_add_opcode_copies<0xF100, 0x7000>(
+        sink, &op_moveq<>, []<int R, int Low>() -> m68k_handler { return &op_moveq<R>; });
 }

@@ -48,7 +48,7 @@ inline bool divide(uint32_t dividend, uint32_t source, uint32_t& quotient, uint3
     }
 }
 
-// DIVU Dn,Dm takes copies with both registers compiled in (RD, RS).
+// The copies name the destination in RD and the source register in RS.
 template <sign Sg, m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_div()
 {
@@ -80,19 +80,15 @@ void op_div()
 void m68k_ops_muldiv(m68k_opcode_sink& sink)
 {
     m68k_for_each(m68k_data_modes{}, [&]<m68k_ea M>() {
-        const uint32_t mask = 0xF1C0 | m68k_ea_field_mask(M);
-        const uint32_t ea = m68k_ea_field_match(M);
-        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_BOTH : 0u)>(
+        constexpr uint32_t mask = 0xF1C0 | m68k_ea_field_mask(M);
+        constexpr uint32_t ea = m68k_ea_field_match(M);
+        m68k_add_opcode_copies<mask, 0x80C0 | ea>(
             sink, &op_div<sign::unsigned_, M>,
-            []<int RD, int RS>() -> m68k_handler { return &op_div<sign::unsigned_, M, RD, RS>; }, mask,
-            0x80C0 | ea);
+            []<int RD, int RS>() -> m68k_handler { return &op_div<sign::unsigned_, M, RD, RS>; });
         m68k_add_opcode(sink, &op_div<sign::signed_, M>, mask, 0x81C0 | ea);
-        // MULU, the common form, takes copies from Dn and d16(An).
-        constexpr uint32_t fields = m68k_ea_one_of<M, m68k_ea::dn, m68k_ea::di> ? M68K_FIELD_BOTH : 0u;
-        m68k_add_opcode_copies<fields>(
+        m68k_add_opcode_copies<mask, 0xC0C0 | ea>(
             sink, &op_mul<sign::unsigned_, M>,
-            []<int RD, int RS>() -> m68k_handler { return &op_mul<sign::unsigned_, M, RD, RS>; }, mask,
-            0xC0C0 | ea);
+            []<int RD, int RS>() -> m68k_handler { return &op_mul<sign::unsigned_, M, RD, RS>; });
         m68k_add_opcode(sink, &op_mul<sign::signed_, M>, mask, 0xC1C0 | ea);
     });
 }

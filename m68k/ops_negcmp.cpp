@@ -17,7 +17,7 @@ constexpr int32_t single_operand_cycles()
         return (S == M68K_LONG ? 12 : 8) + m68k_ea_cycles<M, S>();
 }
 
-// NEG Dn takes copies with the register compiled in (R).
+// The copies name Dn in R.
 template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_neg()
 {
@@ -46,8 +46,7 @@ void op_negx()
     m68k_charge(single_operand_cycles<M, S>());
 }
 
-// Writes without reading the operand first. CLR.W and CLR.L Dn take copies
-// with the register compiled in (R).
+// Writes without reading the operand first. The copies name Dn in R.
 template <int S, m68k_ea M, int R = M68K_FROM_IR>
 void op_clr()
 {
@@ -140,50 +139,33 @@ using alterable_of = std::conditional_t<S == M68K_BYTE, byte_alterable, m68k_dat
 template <int S>
 using sources_of = std::conditional_t<S == M68K_BYTE, byte_sources, m68k_all_modes>;
 
-// CMPA takes copies in its long form only, from the sources address
-// compares use most.
-template <int S, m68k_ea M>
-constexpr uint32_t cmpa_copy_fields = S != M68K_LONG           ? 0u
-                                      : m68k_ea_is_register<M> ? M68K_FIELD_BOTH
-                                      : M == m68k_ea::imm      ? M68K_FIELD_HIGH
-                                                               : 0u;
-
 template <int S>
 void add_size(m68k_opcode_sink& sink)
 {
     constexpr uint32_t size = SIZE_FIELD[S];
     m68k_for_each(alterable_of<S>{}, [&]<m68k_ea M>() {
-        const uint32_t mask = 0xFFC0 | m68k_ea_field_mask(M);
-        const uint32_t ea = size | m68k_ea_field_match(M);
+        constexpr uint32_t mask = 0xFFC0 | m68k_ea_field_mask(M);
+        constexpr uint32_t ea = size | m68k_ea_field_match(M);
         m68k_add_opcode(sink, &op_negx<S, M>, mask, 0x4000 | ea);
-        m68k_add_opcode_copies<(S != M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
-            sink, &op_clr<S, M>, []<int High, int R>() -> m68k_handler { return &op_clr<S, M, R>; },
-            mask, 0x4200 | ea);
-        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
-            sink, &op_neg<S, M>, []<int High, int R>() -> m68k_handler { return &op_neg<S, M, R>; },
-            mask, 0x4400 | ea);
-        m68k_add_opcode_copies<(M == m68k_ea::dn ? M68K_FIELD_LOW : 0u)>(
-            sink, &op_cmpi<S, M>, []<int High, int R>() -> m68k_handler { return &op_cmpi<S, M, R>; },
-            mask, 0x0C00 | ea);
+        m68k_add_opcode_copies<mask, 0x4200 | ea>(
+            sink, &op_clr<S, M>, []<int High, int R>() -> m68k_handler { return &op_clr<S, M, R>; });
+        m68k_add_opcode_copies<mask, 0x4400 | ea>(
+            sink, &op_neg<S, M>, []<int High, int R>() -> m68k_handler { return &op_neg<S, M, R>; });
+        m68k_add_opcode_copies<mask, 0x0C00 | ea>(
+            sink, &op_cmpi<S, M>, []<int High, int R>() -> m68k_handler { return &op_cmpi<S, M, R>; });
     });
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcdi>, 0xFFFF, 0x0C3A | size);
     m68k_add_opcode(sink, &op_cmpi_pc_relative<S, m68k_ea::pcix>, 0xFFFF, 0x0C3B | size);
     m68k_for_each(sources_of<S>{}, [&]<m68k_ea M>() {
-        // CMP.B Dn,Dn, common in compiled code's byte loops, takes both
-        // registers compiled in as well.
-        constexpr uint32_t fields =
-            S == M68K_BYTE && M == m68k_ea::dn ? M68K_FIELD_BOTH : m68k_to_register_copy_fields<S, M>;
-        m68k_add_opcode_copies<fields>(
-            sink, &op_cmp<S, M>, []<int RD, int RS>() -> m68k_handler { return &op_cmp<S, M, RD, RS>; },
-            0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M));
+        m68k_add_opcode_copies<0xF1C0 | m68k_ea_field_mask(M), 0xB000 | size | m68k_ea_field_match(M)>(
+            sink, &op_cmp<S, M>, []<int RD, int RS>() -> m68k_handler { return &op_cmp<S, M, RD, RS>; });
     });
     if constexpr (S != M68K_BYTE) {
         constexpr uint32_t cmpa = S == M68K_WORD ? 0xB0C0 : 0xB1C0;
         m68k_for_each(m68k_all_modes{}, [&]<m68k_ea M>() {
-            m68k_add_opcode_copies<cmpa_copy_fields<S, M>>(
+            m68k_add_opcode_copies<0xF1C0 | m68k_ea_field_mask(M), cmpa | m68k_ea_field_match(M)>(
                 sink, &op_cmpa<S, M>,
-                []<int RD, int RS>() -> m68k_handler { return &op_cmpa<S, M, RD, RS>; },
-                0xF1C0 | m68k_ea_field_mask(M), cmpa | m68k_ea_field_match(M));
+                []<int RD, int RS>() -> m68k_handler { return &op_cmpa<S, M, RD, RS>; });
         });
     }
     m68k_add_opcode(sink, &op_cmpm<S, false, false>, 0xF1F8, 0xB108 | size);

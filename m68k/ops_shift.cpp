@@ -173,9 +173,8 @@ template <shift_kind K, bool Left, int S, int R = M68K_FROM_IR>
     m68k_charge(register_base_cycles<S> + 2 * static_cast<int32_t>(n));
 }
 
-// Count in bits 11-9: 1-7, and 0 for 8. The table holds copies with the
-// count N compiled in; the common ones (see copied_from_list) have the
-// register R compiled in as well.
+// Count in bits 11-9: 1-7, and 0 for 8. The copies have the count N
+// compiled in, and the register R as well where both fields are copied.
 template <shift_kind K, bool Left, int S>
 void op_shift_immediate()
 {
@@ -192,8 +191,8 @@ void op_shift_immediate_of()
 constexpr uint32_t count_of_field(int field) { return field == 0 ? 8u : static_cast<uint32_t>(field); }
 
 // Count in the register named by bits 11-9, modulo 64, read before the
-// destination is written. The common forms take copies with both registers
-// compiled in (RC, RD).
+// destination is written. The copies name the count register in RC and the
+// destination in RD.
 template <shift_kind K, bool Left, int S, int RC = M68K_FROM_IR, int RD = M68K_FROM_IR>
 void op_shift_register()
 {
@@ -235,29 +234,18 @@ constexpr uint32_t size_bits = (S == M68K_BYTE   ? 0u
                                                  : 2u)
                                << 6;
 
-// The forms compiled code uses most, the word and long logical shifts, take
-// copies with their register compiled in (with the count for the immediate
-// forms); the other immediate forms take copies by count alone. Every copy
-// costs text.
-template <shift_kind K, int S>
-constexpr bool copied_from_list = S != M68K_BYTE&& K == shift_kind::logical;
-
 template <shift_kind K, bool Left, int S>
 void add_register_forms(m68k_opcode_sink& sink)
 {
-    const uint32_t match =
+    constexpr uint32_t match =
         LINE_E | (Left ? LEFT_BIT : 0) | size_bits<S> | (static_cast<uint32_t>(K) << 3);
-    constexpr uint32_t fields = copied_from_list<K, S> ? M68K_FIELD_BOTH : M68K_FIELD_HIGH;
-    m68k_add_opcode_copies<fields>(
-        sink, &op_shift_immediate<K, Left, S>,
-        []<int N, int R>() -> m68k_handler {
+    m68k_add_opcode_copies<REGISTER_FORM_MASK, match>(
+        sink, &op_shift_immediate<K, Left, S>, []<int N, int R>() -> m68k_handler {
             return &op_shift_immediate_of<K, Left, S, count_of_field(N), R>;
-        },
-        REGISTER_FORM_MASK, match);
-    m68k_add_opcode_copies<(S == M68K_LONG && K == shift_kind::logical ? M68K_FIELD_BOTH : 0u)>(
+        });
+    m68k_add_opcode_copies<REGISTER_FORM_MASK, match | REGISTER_COUNT_BIT>(
         sink, &op_shift_register<K, Left, S>,
-        []<int RC, int RD>() -> m68k_handler { return &op_shift_register<K, Left, S, RC, RD>; },
-        REGISTER_FORM_MASK, match | REGISTER_COUNT_BIT);
+        []<int RC, int RD>() -> m68k_handler { return &op_shift_register<K, Left, S, RC, RD>; });
 }
 
 template <shift_kind K, bool Left>

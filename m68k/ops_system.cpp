@@ -79,9 +79,8 @@ constexpr int32_t lea_cycles()
     }
 }
 
-// An = the effective address; nothing is read.
-// LEA d16(An) and LEA (d8,An,Xn), common in compiled code, take copies with
-// both address registers compiled in (RD, RS).
+// An = the effective address; nothing is read. The copies name the
+// destination in RD and the base register in RS.
 template <m68k_ea M, int RD = M68K_FROM_IR, int RS = M68K_FROM_IR>
 void op_lea()
 {
@@ -166,10 +165,8 @@ void add_lea_pea(m68k_opcode_sink& sink)
             lea = &m68k_op_lea_aw;
         else if constexpr (M == m68k_ea::al)
             lea = &m68k_op_lea_al;
-        constexpr bool copied = M == m68k_ea::di || M == m68k_ea::ix;
-        m68k_add_opcode_copies<(copied ? M68K_FIELD_BOTH : 0u)>(
-            sink, lea, []<int RD, int RS>() -> m68k_handler { return &op_lea<M, RD, RS>; },
-            0xF1C0 | m68k_ea_field_mask(M), 0x41C0 | m68k_ea_field_match(M));
+        m68k_add_opcode_copies<0xF1C0 | m68k_ea_field_mask(M), 0x41C0 | m68k_ea_field_match(M)>(
+            sink, lea, []<int RD, int RS>() -> m68k_handler { return &op_lea<M, RD, RS>; });
         m68k_add_opcode(sink, &op_pea<M>, 0xFFC0 | m68k_ea_field_mask(M),
                         0x4840 | m68k_ea_field_match(M));
     });

@@ -73,6 +73,30 @@ TEST(RegisterCopies, EachOpcodeHoldsTheCopyForItsFieldsOrTheGeneralHandler)
     }
 }
 
+TEST(RegisterCopies, EveryRowOfTheTableGivesItsEntryCopies)
+{
+    // A row whose mask or match no family registers, or whose fields the
+    // mask fixes, would keep its figures while its copies are gone.
+    test_cpu_setup();
+    uint32_t with_copies = 0;
+    for (uint32_t n = 0; n < m68k_opcode_list_count(); ++n)
+        with_copies += opcode_list[n].copies != nullptr;
+    EXPECT_EQ(with_copies, std::size(m68k_register_copies));
+    for (const m68k_copy_row& row : m68k_register_copies) {
+        SCOPED_TRACE(row.form);
+        uint32_t named = 0;
+        for (uint32_t n = 0; n < m68k_opcode_list_count(); ++n) {
+            const m68k_opcode_entry& e = opcode_list[n];
+            if (e.mask != row.mask || e.match != row.match)
+                continue;
+            ++named;
+            ASSERT_NE(e.copies, nullptr);
+            EXPECT_EQ(e.copies->fields, row.fields);
+        }
+        EXPECT_EQ(named, 1u);
+    }
+}
+
 TEST(RegisterCopies, FixedFieldsKeepTheGeneralHandler)
 {
     // A copy set whose fields the entry's mask fixes is not used: the entry
