@@ -49,23 +49,6 @@ void vdp_draw_plane_b_high(vdp_state* vdp, int32_t line);
 void vdp_draw_plane_a_high(vdp_state* vdp, int32_t line);
 void vdp_draw_window(vdp_state* vdp, int32_t line, uint32_t priority);
 void vdp_draw_sprites(vdp_state* vdp, int32_t line, uint32_t priority);
-// One plane's visible cells on one line, read once for its passes.
-constexpr int32_t PLANE_CELLS_MAX = 41;  // 40 cells and the extra one
-struct plane_cells {
-    uint8_t* out;   // pixels of the first cell
-    uint32_t fine;  // row within the cells
-    int32_t count;  // cells in the run; 0 = nothing to draw
-    int32_t high_count;
-    uint16_t name[PLANE_CELLS_MAX];
-    uint8_t high[PLANE_CELLS_MAX];  // the cells of priority, in order
-};
-void vdp_read_plane_b(const vdp_state* vdp, int32_t line, plane_cells* cells);
-void vdp_read_plane_a(const vdp_state* vdp, int32_t line, plane_cells* cells);
-// Plane B's solid pass (colour 0 takes the backdrop), and the low and high
-// passes (colour 0 transparent).
-void vdp_draw_plane_solid(vdp_state* vdp, const plane_cells* cells);
-void vdp_draw_plane_low(vdp_state* vdp, const plane_cells* cells);
-void vdp_draw_plane_high(vdp_state* vdp, const plane_cells* cells);
 // Rebuilds sprite_order and sprite_count from the sprite table's links.
 void vdp_build_sprite_order(vdp_state* vdp);
 

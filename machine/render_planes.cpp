@@ -23,6 +23,19 @@ struct plane_source {
 constexpr plane_source PLANE_A = {VDP_REG_PLANE_A, PLANE_A_SHIFT, 0, 0};
 constexpr plane_source PLANE_B = {VDP_REG_PLANE_B, PLANE_B_SHIFT, 1, 2};
 
+// One plane's visible cells on one line, read once for its pass.
+constexpr int32_t PLANE_CELLS_MAX = 41;  // 40 cells and the extra one
+struct plane_cells {
+    uint8_t* out;   // pixels of the first cell
+    uint32_t fine;  // row within the cells
+    int32_t count;  // cells in the run; 0 = nothing to draw
+    int32_t high_count;
+    uint16_t name[PLANE_CELLS_MAX];
+    uint8_t high[PLANE_CELLS_MAX];  // the cells of priority, in order
+};
+
+// Plane B's solid pass (colour 0 takes the backdrop), and the low and high
+// passes (colour 0 transparent).
 enum class cells { all_solid, low, high };
 
 // The cells' first x: the picture's left edge less the extra cell.
@@ -231,18 +244,6 @@ void vdp_draw_plane_a_high(vdp_state* v, int32_t line)
 {
     read_and_draw_plane<cells::high, true>(v, line, PLANE_A);
 }
-
-void vdp_read_plane_b(const vdp_state* v, int32_t line, plane_cells* p)
-{
-    read_plane<false>(v, line, PLANE_B, p);
-}
-void vdp_read_plane_a(const vdp_state* v, int32_t line, plane_cells* p)
-{
-    read_plane<true>(v, line, PLANE_A, p);
-}
-void vdp_draw_plane_solid(vdp_state* v, const plane_cells* p) { draw_plane<cells::all_solid>(v, p); }
-void vdp_draw_plane_low(vdp_state* v, const plane_cells* p) { draw_plane<cells::low>(v, p); }
-void vdp_draw_plane_high(vdp_state* v, const plane_cells* p) { draw_plane<cells::high>(v, p); }
 
 void vdp_line_runs(const vdp_state* v, int32_t line, line_runs* runs)
 {

@@ -74,6 +74,30 @@ TEST(ReadFile, TakesAFileOfExactlyTheLimitAndAPrefixOfALargerOne)
     EXPECT_EQ(bytes, std::vector<uint8_t>(content.begin(), content.begin() + 16));
 }
 
+// A file whose bytes outrun the size its check saw, as those of a file that
+// grows in between do. The files of /proc show it without a race: their
+// size is 0 whatever they hold.
+TEST(ReadFile, AFileThatOutgrowsItsCheckIsRefusedPastTheLimitAndThePrefixStopsAtTheSize)
+{
+    const std::string grown = "/proc/self/status";
+    struct stat st {};
+    if (::stat(grown.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size != 0)
+        GTEST_SKIP() << grown << " is not an empty-sized regular file here";
+    constexpr uint64_t small = 16;
+    std::vector<uint8_t> bytes;
+    const fileio::result over = fileio::read_file(grown, small, bytes);
+    EXPECT_FALSE(over.ok);
+    EXPECT_NE(over.message.find(grown), std::string::npos) << over.message;
+    ASSERT_TRUE(fileio::read_file(grown, uint64_t{1} << 20, bytes).ok);
+    EXPECT_GT(bytes.size(), small);
+
+    // The prefix holds no more than the size it gives.
+    uint64_t size = 1;
+    ASSERT_TRUE(fileio::read_file_prefix(grown, small, bytes, size).ok);
+    EXPECT_EQ(size, 0u);
+    EXPECT_TRUE(bytes.empty()) << bytes.size();
+}
+
 TEST(WriteFile, ReplacesTheTargetWholeAndLeavesNoTemporaryFile)
 {
     scratch_dir dir;
@@ -95,6 +119,57 @@ TEST(WriteFile, ReplacesTheTargetWholeAndLeavesNoTemporaryFile)
         ASSERT_TRUE(fileio::write_file(dir / "out", data, sizeof data).ok);
         ASSERT_EQ(::stat((dir / "out").c_str(), &st), 0);
         EXPECT_EQ(st.st_mode & 0777, mode);
+    }
+}
+
+// The temporary lies beside the target while the output is under way, not
+// in the current folder nor in any other; the target's folder here is
+// neither the current one nor the scratch folder.
+TEST(WriteFile, TheTemporaryIsMadeInTheTargetsFolder)
+{
+    scratch_dir dir;
+    ASSERT_EQ(::mkdir((dir / "sub").c_str(), 0755), 0);
+    write_bytes(dir / "sub/out", {1, 2, 3});
+    const std::filesystem::path was = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    fileio::output_file out;
+    const fileio::result begun = fileio::output_begin(out, "sub/out");
+    const uint8_t data[] = {4, 5};
+    fileio::output_write(out, data, sizeof data);
+    const std::vector<std::string> scratch = list_dir(dir.path());
+    const std::vector<std::string> sub = list_dir(dir / "sub");
+    const fileio::result committed = fileio::output_commit(out);
+    std::filesystem::current_path(was);
+
+    ASSERT_TRUE(begun.ok) << begun.message;
+    EXPECT_EQ(scratch, std::vector<std::string>{"sub"});
+    ASSERT_EQ(sub.size(), 2u);
+    EXPECT_EQ(sub[1], "out");
+    EXPECT_EQ(sub[0].find('/'), std::string::npos);
+    EXPECT_EQ(sub[0][0], '.');
+    EXPECT_TRUE(committed.ok) << committed.message;
+    EXPECT_EQ(list_dir(dir / "sub"), std::vector<std::string>{"out"});
+    EXPECT_EQ(read_bytes(dir / "sub/out"), std::vector<uint8_t>({4, 5}));
+}
+
+// An output that goes out of scope uncommitted is abandoned: its temporary
+// goes, and the target stays as it was, or absent.
+TEST(WriteFile, AnOutputLeftUncommittedLeavesTheTargetAsItWas)
+{
+    scratch_dir dir;
+    const std::vector<uint8_t> old = {1, 2, 3};
+    write_bytes(dir / "out", old);
+    const uint8_t data[] = {9, 9, 9, 9};
+    for (const char* name : {"out", "new"}) {
+        SCOPED_TRACE(name);
+        {
+            fileio::output_file out;
+            ASSERT_TRUE(fileio::output_begin(out, dir / name).ok) << out.state.message;
+            ASSERT_TRUE(fileio::output_write(out, data, sizeof data));
+            EXPECT_EQ(list_dir(dir.path()).size(), 2u);
+        }
+        EXPECT_EQ(list_dir(dir.path()), std::vector<std::string>{"out"});
+        EXPECT_EQ(read_bytes(dir / "out"), old);
     }
 }
 

@@ -1,10 +1,16 @@
 // The handlers' paths through the direct memory map against their paths
-// through the bus (MOVE, ADDI, DBcc, JSR, RTS and the source-to-register
+// through the bus (MOVE, ADDI, DBcc, Bcc, JSR, RTS and the source-to-register
 // forms): each case runs once with the map serving the test bus's
 // memory and once with logging on (nothing mapped), and the two runs must
 // leave the same processor state, memory and cycles. The cases include the
 // mapped path's hand-overs: a destination the map does not serve after a
 // source it did, odd addresses, and extension words across a page end.
+//
+// The bus has the work-RAM mirrors on, as the console does: at a page end
+// in the mirrors or just below them the host bytes that follow are not the
+// next page's, so an access the map serves across a page end shows. And a
+// page is read-only, as cartridge ROM is: only the read map holds it, and a
+// write the map made there would change what the bus leaves alone.
 #include "test_cpu.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +30,9 @@ struct map_case {
     int steps;
 };
 
+constexpr uint32_t ROM_PAGE = 0x20;
+constexpr uint32_t ROM = ROM_PAGE << 16;
+
 struct outcome {
     m68k_cpu_state state;
     size_t memory = 0;  // a hash of the whole bus
@@ -33,6 +42,8 @@ struct outcome {
 outcome run(const map_case& c, bool mapped)
 {
     test_cpu_setup();
+    test_bus_set_mirrors(true);
+    test_bus_set_read_only(ROM_PAGE, ROM_PAGE + 1);
     test_cpu_code(c.code, c.address);
     c.setup();
     test_bus_set_logging(!mapped);
@@ -46,10 +57,25 @@ outcome run(const map_case& c, bool mapped)
     return o;
 }
 
+void expect_agreement(const std::vector<map_case>& cases)
+{
+    for (const map_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const outcome mapped = run(c, true);
+        const outcome bus = run(c, false);
+        EXPECT_EQ(mapped.cycles, bus.cycles);
+        EXPECT_EQ(std::memcmp(&mapped.state, &bus.state, sizeof mapped.state), 0);
+        EXPECT_EQ(mapped.state.pc, bus.state.pc);
+        EXPECT_EQ(mapped.state.cycles_left, bus.state.cycles_left);
+        EXPECT_EQ(mapped.memory, bus.memory);
+    }
+}
+
+constexpr uint32_t VDP = 0xC00000;
+
 TEST(MapPathTest, MappedAndBusRunsAgree)
 {
     auto& s = m68k_state;
-    constexpr uint32_t VDP = 0xC00000;
     const std::vector<map_case> cases = {
         {"MOVE.W D2,8(A1)",
          TEST_CODE,
@@ -188,16 +214,125 @@ TEST(MapPathTest, MappedAndBusRunsAgree)
          [&] { test_bus_set_vdp_words({0x1234}); },
          1},
     };
-    for (const map_case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const outcome mapped = run(c, true);
-        const outcome bus = run(c, false);
-        EXPECT_EQ(mapped.cycles, bus.cycles);
-        EXPECT_EQ(std::memcmp(&mapped.state, &bus.state, sizeof mapped.state), 0);
-        EXPECT_EQ(mapped.state.pc, bus.state.pc);
-        EXPECT_EQ(mapped.state.cycles_left, bus.state.cycles_left);
-        EXPECT_EQ(mapped.memory, bus.memory);
-    }
+    expect_agreement(cases);
+}
+
+// Page ends where the host bytes after the page are not the next page's:
+// in the mirrors (0xFE0000 is the page at 0xFF0000 again), from plain memory
+// into them (0xE00000), and at the top of the address space, which wraps to
+// 0. Writes into the read-only page. And the fast forms' rarer exits: a
+// count that runs out, conditions either way, branches of both sizes.
+TEST(MapPathTest, PageEndsReadOnlyPagesAndRareExitsAgree)
+{
+    auto& s = m68k_state;
+    constexpr uint32_t MIRROR_END = 0xFF0000;  // the end of page 0xFE, a mirror
+    constexpr uint32_t PLAIN_END = 0xE00000;   // the end of page 0xDF, plain memory
+    const std::vector<map_case> cases = {
+        {"MOVE.L #imm,D3 with its immediate across a mirror's end",
+         MIRROR_END - 4,
+         {0x263C, 0x1234, 0x5678},
+         [] {},
+         1},
+        {"ADDI.L #imm,D1 with its immediate across plain memory's end",
+         PLAIN_END - 4,
+         {0x0681, 0x8000, 0x0001},
+         [&] { s.data_reg[1] = 0x7FFFFFFF; },
+         1},
+        {"MOVE.W abs.L,abs.L: the destination's address across a mirror's end",
+         MIRROR_END - 8,
+         {0x33F9, 0x00FF, 0x1000, 0x00FF, 0x2000},
+         [] { test_bus_poke16(0xFF1000, 0xABCD); },
+         1},
+        {"MOVE.L (A0)+,D0 and MOVE.L D0,(A1)+ across a mirror's end",
+         TEST_CODE,
+         {0x2018, 0x22C0},
+         [&] {
+             s.addr_reg[0] = MIRROR_END - 2;
+             test_bus_poke32(MIRROR_END - 2, 0x89ABCDEF);
+             s.addr_reg[1] = PLAIN_END - 2;
+         },
+         2},
+        {"MOVE.L D0,-(A1) wrapping below address 0",
+         TEST_CODE,
+         {0x2300},
+         [&] {
+             s.data_reg[0] = 0x13579BDF;
+             s.addr_reg[1] = 2;
+         },
+         1},
+        {"ADD.L (A0),D2 across plain memory's end",
+         TEST_CODE,
+         {0xD490},
+         [&] {
+             s.addr_reg[0] = PLAIN_END - 2;
+             test_bus_poke32(PLAIN_END - 2, 0x00010002);
+         },
+         1},
+        {"JSR (A0) pushing across a mirror's end",
+         TEST_CODE,
+         {0x4E90},
+         [&] {
+             s.addr_reg[7] = MIRROR_END + 2;
+             s.addr_reg[0] = 0x2000;
+         },
+         1},
+        {"RTS popping across plain memory's end",
+         TEST_CODE,
+         {0x4E75},
+         [&] {
+             s.addr_reg[7] = PLAIN_END - 2;
+             test_bus_poke32(PLAIN_END - 2, 0x00002000);
+         },
+         1},
+        {"BSR.S pushing across a mirror's end",
+         TEST_CODE,
+         {0x6102},
+         [&] { s.addr_reg[7] = MIRROR_END + 2; },
+         1},
+        {"BRA.W with its displacement across plain memory's end",
+         PLAIN_END - 2,
+         {0x6000, 0x0010},
+         [] {},
+         1},
+        {"DBF D7 with its displacement across a mirror's end, looping then running out",
+         MIRROR_END - 2,
+         {0x51CF, 0xFFFE},
+         [&] { s.data_reg[7] = 1; },
+         3},
+        // MOVEQ #0,D0 (Z set); DBNE D3 runs out on D3.w = 0; DBEQ D3 ends on
+        // its condition without counting.
+        {"DBNE D3 running out, then DBEQ D3 on its condition",
+         TEST_CODE,
+         {0x7000, 0x56CB, 0xFFFE, 0x57CB, 0xFFFE},
+         [&] { s.data_reg[3] = 0x12340000; },
+         3},
+        {"MOVE.L D0,(A1) and MOVE.W D0,abs.L into ROM",
+         TEST_CODE,
+         {0x2280, 0x33C0, ROM >> 16, 0x0100},
+         [&] {
+             s.data_reg[0] = 0x12345678;
+             s.addr_reg[1] = ROM + 0x10;
+         },
+         2},
+        {"ADDQ.L #1,(A0) on ROM", TEST_CODE, {0x5290}, [&] { s.addr_reg[0] = ROM + 0x20; }, 1},
+        {"JSR (A0) and BSR.S pushing into ROM",
+         TEST_CODE,
+         {0x4E90},
+         [&] {
+             s.addr_reg[7] = ROM + 0x40;
+             s.addr_reg[0] = 0x2000;
+             test_bus_poke16(0x2000, 0x6102);
+         },
+         2},
+        // MOVEQ #1,D0 (Z clear); BEQ.S not taken; BNE.S taken over two NOPs;
+        // BEQ.W not taken; BNE.W taken over a NOP.
+        {"Bcc.S and Bcc.W taken and not taken",
+         TEST_CODE,
+         {0x7001, 0x6702, 0x6604, 0x4E71, 0x4E71, 0x6700, 0x0004, 0x6600, 0x0004, 0x4E71},
+         [] {},
+         5},
+    };
+    expect_agreement(cases);
 }
 
 }  // namespace

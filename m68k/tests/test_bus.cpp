@@ -26,9 +26,19 @@ constexpr uint32_t VDP_DATA_PORT_MASK = 0xFFFFFC;
 // The memory is a fixed static array of host-order words (the byte at a is
 // memory[a ^ 1]), the layout of the core's direct map: while nothing is
 // logged, every page but the VDP port's is mapped and the core reaches it
-// without a call.
-alignas(64) uint8_t memory[TEST_BUS_SIZE];
+// without a call. A guard follows the last page, so that a map access that
+// runs over its end stays in the array and reads the guard's pattern.
+constexpr uint32_t HOST_GUARD = 64;
+alignas(64) uint8_t memory[TEST_BUS_SIZE + HOST_GUARD];
 constexpr uint32_t VDP_PAGE = VDP_DATA_PORT >> M68K_MAP_PAGE_SHIFT;
+
+// The mirrors: the pages from 0xE00000 up all hold the work-RAM page's bytes.
+constexpr uint32_t MIRROR_START = 0xE00000;
+constexpr uint32_t WORK_RAM_PAGE = 0xFF0000;
+constexpr uint8_t UNREACHED = 0xA5;
+bool mirrors = false;
+// Pages the bus does not write, as it does not write cartridge ROM.
+bool read_only[M68K_MAP_PAGES];
 md_machine test_machine{memory};
 
 md_machine& machine() { return test_machine; }
@@ -51,8 +61,21 @@ inline uint32_t logged(bus_access_kind kind, uint32_t address, uint32_t value)
     return __builtin_expect(logging, false) ? append_log(kind, address, value) : value;
 }
 
-inline uint8_t& cell(uint32_t a) { return memory[(a & ADDRESS_MASK) ^ 1]; }
+inline uint32_t host_address(uint32_t a)
+{
+    a &= ADDRESS_MASK;
+    if (__builtin_expect(mirrors, false) && a >= MIRROR_START)
+        a |= WORK_RAM_PAGE;
+    return a;
+}
+
+inline uint8_t& cell(uint32_t a) { return memory[host_address(a) ^ 1]; }
 inline uint8_t byte_at(uint32_t a) { return cell(a); }
+inline void store(uint32_t a, uint8_t value)
+{
+    if (!read_only[(a >> M68K_MAP_PAGE_SHIFT) & (M68K_MAP_PAGES - 1)]) [[likely]]
+        cell(a) = value;
+}
 
 uint16_t vdp_word()
 {
@@ -86,8 +109,8 @@ inline uint16_t read_word_at(uint32_t address)
 // the order, and the store then needs no stack frame.
 inline void write_word_at(uint32_t address, uint16_t value)
 {
-    cell(address) = static_cast<uint8_t>(value >> 8);
-    cell(address + 1) = static_cast<uint8_t>(value);
+    store(address, static_cast<uint8_t>(value >> 8));
+    store(address + 1, static_cast<uint8_t>(value));
     logged(bus_access_kind::write_word, address, value);
 }
 
@@ -113,7 +136,7 @@ uint8_t md_read_byte(md_machine*, uint32_t address)
 
 void md_write_byte(md_machine*, uint32_t address, uint8_t value)
 {
-    cell(address) = value;
+    store(address, value);
     logged(bus_access_kind::write_byte, address, value);
 }
 
@@ -150,8 +173,10 @@ void md_refresh_memory_map()
 {
     const bool direct = md_current.load(std::memory_order_relaxed) && !logging;
     for (uint32_t page = 0; page < M68K_MAP_PAGES; ++page) {
-        uint8_t* p = direct && page != VDP_PAGE ? memory + (page << M68K_MAP_PAGE_SHIFT) : nullptr;
-        m68k_read_map[page] = m68k_write_map[page] = p;
+        const uint32_t start = page << M68K_MAP_PAGE_SHIFT;
+        uint8_t* p = direct && page != VDP_PAGE ? memory + host_address(start) : nullptr;
+        m68k_read_map[page] = p;
+        m68k_write_map[page] = read_only[page] ? nullptr : p;
     }
 }
 
@@ -168,10 +193,29 @@ void test_bus_detach()
 
 void test_bus_clear()
 {
-    std::memset(memory, 0, sizeof memory);
+    mirrors = false;
+    std::fill(std::begin(read_only), std::end(read_only), false);
+    std::memset(memory, 0, TEST_BUS_SIZE);
+    std::memset(memory + TEST_BUS_SIZE, UNREACHED, HOST_GUARD);
+    md_refresh_memory_map();
     access_log.clear();
     address_errors = 0;
     vdp = vdp_state{};
+}
+
+void test_bus_set_mirrors(bool on)
+{
+    mirrors = on;
+    if (on)
+        std::memset(memory + MIRROR_START, UNREACHED, WORK_RAM_PAGE - MIRROR_START);
+    md_refresh_memory_map();
+}
+
+void test_bus_set_read_only(uint32_t first_page, uint32_t end_page)
+{
+    for (uint32_t page = first_page; page < end_page && page < M68K_MAP_PAGES; ++page)
+        read_only[page] = true;
+    md_refresh_memory_map();
 }
 
 uint8_t* test_bus_memory() { return memory; }

@@ -1,6 +1,7 @@
 // A flat 16 MB bus for the 68000 core's tests: it implements the functions of
 // m68k_bus.h on plain memory, raises the address error on odd word accesses as
-// the console bus does, and can log every access.
+// the console bus does, and can log every access. Two parts of the console's
+// map can be turned on: the work-RAM mirrors and read-only pages.
 #pragma once
 
 #include <cstddef>
@@ -22,10 +23,24 @@ struct bus_access {
 // md_current = the test machine (attach) or null (detach).
 void test_bus_attach();
 void test_bus_detach();
-// Zeroes all memory, clears the log and the VDP fake.
+// Zeroes all memory, clears the log and the VDP fake, and turns the
+// mirrors and the read-only pages off.
 void test_bus_clear();
 
-// The 16 MB as host-order words: the byte at address a is test_bus_memory()[a ^ 1].
+// The work-RAM mirrors, as on the console: while on, every 64 KB page from
+// 0xE00000 up is the page at 0xFF0000, on the bus and in the direct map.
+// The host bytes after that page's end are then no page's, and those of
+// the pages 0xE0-0xFE hold a pattern no address reaches, so an access that
+// runs over a page end in host memory reads and writes the wrong bytes.
+// Turn them on before the code and data are written.
+void test_bus_set_mirrors(bool on);
+// Makes the 64 KB pages first_page to end_page - 1 read-only, as cartridge
+// ROM is: the bus ignores writes there and only the read map holds them.
+// The pokes still write them.
+void test_bus_set_read_only(uint32_t first_page, uint32_t end_page);
+
+// The 16 MB as host-order words: the byte at address a is test_bus_memory()[a ^ 1]
+// (with the mirrors on, for a below 0xE00000 or at 0xFF0000 and up).
 uint8_t* test_bus_memory();
 void test_bus_poke8(uint32_t address, uint8_t value);
 void test_bus_poke16(uint32_t address, uint16_t value);

@@ -121,16 +121,6 @@ CMyLParam* CColorListCtrl::ItemData(int row)
     return &m_ItemData[row];
 }
 
-void CColorListCtrl::SetCellBackground(int row, int col, uint32_t colour)
-{
-    if (CellColours* c = MutableColours(row, col))
-        c->background = colour, viewport()->update();
-}
-void CColorListCtrl::SetCellText(int row, int col, uint32_t colour)
-{
-    if (CellColours* c = MutableColours(row, col))
-        c->text = colour;
-}
 void CColorListCtrl::SetCellSelectedBackground(int row, int col, uint32_t colour)
 {
     if (CellColours* c = MutableColours(row, col))

@@ -22,8 +22,6 @@ public:
     // The new row's index; -1 when the text count differs from the columns.
     int AddRow(const std::vector<std::string>& texts);
     void DeleteAllRows();
-    void SetCellBackground(int row, int col, uint32_t colour);
-    void SetCellText(int row, int col, uint32_t colour);
     void SetCellSelectedBackground(int row, int col, uint32_t colour);
     void SetCellSelectedText(int row, int col, uint32_t colour);
     void SetCellCentre(int row, int col, int centre);
