@@ -101,7 +101,7 @@ void CColorListCtrl::DeleteAllRows()
     m_ItemData.clear();
 }
 
-CellColours* CColorListCtrl::MutableColours(int row, int col)
+const CellColours* CColorListCtrl::Colours(int row, int col) const
 {
     if (row < 0 || col < 0 || row >= static_cast<int>(m_ItemData.size()) || col >= m_nColumns) {
         return nullptr;
@@ -109,32 +109,11 @@ CellColours* CColorListCtrl::MutableColours(int row, int col)
     return &m_ItemData[row].cells[col];
 }
 
-const CellColours* CColorListCtrl::Colours(int row, int col) const
-{
-    return const_cast<CColorListCtrl*>(this)->MutableColours(row, col);
-}
-
 CMyLParam* CColorListCtrl::ItemData(int row)
 {
     if (row < 0 || row >= static_cast<int>(m_ItemData.size()))
         return nullptr;
     return &m_ItemData[row];
-}
-
-void CColorListCtrl::SetCellSelectedBackground(int row, int col, uint32_t colour)
-{
-    if (CellColours* c = MutableColours(row, col))
-        c->selected_background = colour;
-}
-void CColorListCtrl::SetCellSelectedText(int row, int col, uint32_t colour)
-{
-    if (CellColours* c = MutableColours(row, col))
-        c->selected_text = colour;
-}
-void CColorListCtrl::SetCellCentre(int row, int col, int centre)
-{
-    if (CellColours* c = MutableColours(row, col))
-        c->centre = centre;
 }
 
 void CColorListCtrl::SelectRow(int row)

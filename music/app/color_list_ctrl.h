@@ -22,9 +22,6 @@ public:
     // The new row's index; -1 when the text count differs from the columns.
     int AddRow(const std::vector<std::string>& texts);
     void DeleteAllRows();
-    void SetCellSelectedBackground(int row, int col, uint32_t colour);
-    void SetCellSelectedText(int row, int col, uint32_t colour);
-    void SetCellCentre(int row, int col, int centre);
     // Selects and focuses `row` alone and scrolls it into view.
     void SelectRow(int row);
     int FirstSelectedRow() const;
@@ -36,7 +33,6 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    CellColours* MutableColours(int row, int col);
     void ApplyWidths();
     int m_nColumns;
     std::vector<int> m_Percents;
