@@ -120,9 +120,13 @@ int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code);
 // until the instruction ends: an instruction only ever takes cycles off
 // it, or sets it to 0 to end the slice.
 void m68k_end_stretch();
-// Ends the running slice after the running instruction (a double fault, a
-// reset).
+// Ends the running slice after the running instruction (a reset).
 void m68k_end_slice();
+// The same for a halt the caller stores in debug_state during the
+// instruction (a double fault): the slice ends as a halted one does, its
+// whole budget counted as used and the trap cycles it owes left for the
+// next slice to pay.
+void m68k_halt_slice();
 
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);
