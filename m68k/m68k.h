@@ -120,9 +120,13 @@ int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code);
 // until the instruction ends: an instruction only ever takes cycles off
 // it, or sets it to 0 to end the slice.
 void m68k_end_stretch();
-// Ends the running slice after the running instruction (a double fault, a
-// reset).
+// Ends the running slice after the running instruction (a reset).
 void m68k_end_slice();
+// The same for a halt the caller stores in debug_state during the
+// instruction (a double fault): the slice ends as a halted one does, its
+// whole budget counted as used and the trap cycles it owes left for the
+// next slice to pay.
+void m68k_halt_slice();
 
 // Runs the processor for a budget of cycles; returns the cycles counted as used.
 int32_t m68k_run_slice(int32_t budget);
@@ -146,8 +150,9 @@ void m68k_set_sm(uint32_t s, uint32_t m);
 // every debugger callback the flags are held, so the callback reads and
 // writes the flag words as they always were. Between slices they are left to
 // the rule (holding them at the end of every slice cost more than all their
-// readers there): m68k_get_sr reads through it, and whoever reads or writes
-// the flag words directly there calls m68k_hold_flags first.
+// readers there): m68k_get_sr reads through it, m68k_set_ccr writes them
+// all, and whoever reads or writes the flag words directly there calls
+// m68k_hold_flags first.
 constexpr uint32_t M68K_FLAGS_HELD = 0;
 // The rules, each followed by its word and long forms (kind + 1, kind + 2).
 // The result and the operand are masked to the size.
@@ -243,4 +248,25 @@ inline uint32_t m68k_get_sr()
     return (s.flag_t1 ? 0x8000u : 0) | (s.flag_t0 ? 0x4000u : 0) | (s.flag_s ? 0x2000u : 0) |
            (s.flag_m ? 0x1000u : 0) | ((s.irq_mask & 7) << 8) | (s.flag_x ? 0x10u : 0) |
            (s.flag_nz ? 0 : 0x4u) | m68k_nvc_bits(s);
+}
+
+// N, the not-zero word, V and C stored in full and the rule set aside, so
+// that no writer of all of them can leave a rule in force; X is kept. For
+// the writers whose flags no rule gives, and the debugger's register write.
+[[gnu::always_inline]] inline void m68k_set_flags(uint32_t n, uint32_t nz, uint32_t v, uint32_t c)
+{
+    m68k_cpu_state& s = m68k_state;
+    s.flag_kind = M68K_FLAGS_HELD;
+    s.flag_n = n;
+    s.flag_nz = nz;
+    s.flag_v = v;
+    s.flag_c = c;
+}
+
+// The condition codes from the low five bits of a word: MOVE to CCR, RTR
+// and the status-register write.
+[[gnu::always_inline]] inline void m68k_set_ccr(uint32_t v)
+{
+    m68k_state.flag_x = v & 0x10;
+    m68k_set_flags(v & 0x08, (v & 0x04) ? 0 : 1, v & 0x02, v & 0x01);
 }

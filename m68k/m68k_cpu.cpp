@@ -43,6 +43,10 @@ constexpr int32_t STRETCH_ENDED_LEFT = -1;
 // outside a slice there is no stretch to end and nothing is banked.
 int64_t stretch_bank = 0;
 bool slice_running = false;
+// Set by m68k_halt_slice: the running slice ends at its next turn as a
+// halted one, whatever the state holds by then. Its test costs nothing on
+// the loop's way: a halted slice leaves the stretch through the bank.
+bool slice_halted = false;
 
 enum class turn_action { fetch, stop, retry };
 
@@ -183,7 +187,11 @@ void arm_break_test()
 [[gnu::noinline]] bool slow_turn_stops()
 {
     const uint8_t state = debug_state.load(std::memory_order_acquire);
-    const bool stop = turn_needed(state, m68k_state.pc) && turn(state) == turn_action::stop;
+    // After a halt the state is never DEBUG_RUNNING, which only this loop
+    // stores, so a halted slice gets here and stops, whatever request came
+    // in since.
+    const bool stop =
+        turn_needed(state, m68k_state.pc) && (slice_halted || turn(state) == turn_action::stop);
     arm_break_test();
     return stop;
 }
@@ -238,10 +246,13 @@ void arm_break_test()
 // After an instruction: the cycles banked during it go back into
 // cycles_left. Only an assignment leaves cycles_left at 0 or above after a
 // bank (STOP ends the slice by setting 0); that ends the slice as before.
+// A halted slice goes on to its next turn instead, which ends it.
 [[gnu::noinline]] void return_banked_cycles()
 {
     m68k_cpu_state& s = m68k_state;
-    if (s.cycles_left < 0)
+    if (slice_halted)
+        s.cycles_left = 1;
+    else if (s.cycles_left < 0)
         s.cycles_left = static_cast<int32_t>(s.cycles_left + stretch_bank);
     stretch_bank = 0;
 }
@@ -285,7 +296,7 @@ int32_t m68k_call_debugger(debug_callback_fn callback, int32_t code)
 
 void m68k_end_stretch()
 {
-    if (!slice_running)
+    if (!slice_running || slice_halted)
         return;
     m68k_cpu_state& s = m68k_state;
     stretch_bank += static_cast<int64_t>(s.cycles_left) - STRETCH_ENDED_LEFT;
@@ -295,7 +306,22 @@ void m68k_end_stretch()
 void m68k_end_slice()
 {
     stretch_bank = 0;
+    slice_halted = false;
     m68k_state.cycles_left = 0;
+}
+
+// Ends the stretch after the running instruction with a bank that is not 0,
+// which is all the loop tests after a stretch; the banked cycles no longer
+// count.
+void m68k_halt_slice()
+{
+    if (!slice_running) {
+        m68k_end_slice();
+        return;
+    }
+    slice_halted = true;
+    stretch_bank = 1;
+    m68k_state.cycles_left = STRETCH_ENDED_LEFT;
 }
 
 uint32_t m68k_fetch_word(uint32_t a)

@@ -35,7 +35,8 @@
 //
 // Beyond the published chip's behaviour: an address error raised while an
 // entry writes its frame or reads its vector (an odd supervisor stack pointer)
-// does not enter again; the processor halts, ends the slice and reports the
+// does not enter again; the processor halts, ends the slice as a halted one
+// (the trap cycles it owes left for the next slice) and reports the
 // address-error code once.
 #include "m68k.h"
 #include "m68k_ops.h"
@@ -104,7 +105,7 @@ uint32_t valid_sr_bits()
 // the debugger once.
 void double_fault()
 {
-    m68k_end_slice();
+    m68k_halt_slice();
     debug_state.store(DEBUG_HALTED, std::memory_order_release);
     if (double_fault_reported)
         return;

@@ -12,8 +12,9 @@
 // ---------------------------------------------------------------------------
 // Flags. Any non-zero word means set; flag_nz holds the inverse of Z. Readers
 // turn each word into set/clear on its own before combining. The common
-// writers leave N, V and C to a rule (see M68K_FLAGS_HELD); the others hold
-// the flags first if they keep some of them.
+// writers leave N, V and C to a rule (see M68K_FLAGS_HELD); the others store
+// every flag but X (m68k_set_flags), or write some of them through
+// m68k_write_n and its kin, which hold the rest first.
 
 template <int S>
 constexpr uint32_t m68k_size_index = S == M68K_BYTE   ? 0
@@ -76,42 +77,83 @@ template <int S>
     m68k_state.flag_x = c;
 }
 
-// The same, every flag stored (ADDX and SUBX, whose Z follows its own rule).
-// N and V hold the sign bit in place or 0, C that bit of w.
+// The writers of every flag that no rule gives use m68k_set_flags (m68k.h);
+// this one also stores C in X.
+[[gnu::always_inline]] inline void m68k_set_flags_and_x(uint32_t n, uint32_t nz, uint32_t v, uint32_t c)
+{
+    m68k_set_flags(n, nz, v, c);
+    m68k_state.flag_x = c;
+}
+
+// ADDX, SUBX and NEGX: N, V, C and X stored as given; Z is only ever cleared
+// (by a non-zero result r), so a chain leaves it set only when every part
+// was zero.
+[[gnu::always_inline]] inline void m68k_set_flags_chained(uint32_t r, uint32_t n, uint32_t v, uint32_t c)
+{
+    m68k_cpu_state& s = m68k_state;
+    s.flag_kind = M68K_FLAGS_HELD;
+    s.flag_n = n;
+    s.flag_nz = r ? 1 : s.flag_nz;
+    s.flag_v = v;
+    s.flag_c = s.flag_x = c;
+}
+
+// ADDX and SUBX from the wide result w (see m68k_add_flags). N and V hold
+// the sign bit in place or 0, C and X that bit of w.
 template <int S>
-[[gnu::always_inline]] inline void m68k_add_flags_held(uint32_t s, uint32_t d, uint64_t w)
+[[gnu::always_inline]] inline void m68k_addx_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
     const uint32_t r = static_cast<uint32_t>(w) & m68k_size_mask<S>;
-    m68k_state.flag_kind = M68K_FLAGS_HELD;
-    m68k_state.flag_n = r & m;
-    m68k_state.flag_nz = r;
-    m68k_state.flag_v = (s ^ r) & (d ^ r) & m;
-    m68k_state.flag_c = m68k_state.flag_x = m68k_wide_carry<S>(w);
+    m68k_set_flags_chained(r, r & m, (s ^ r) & (d ^ r) & m, m68k_wide_carry<S>(w));
 }
 
 template <int S>
-[[gnu::always_inline]] inline void m68k_sub_flags_held(uint32_t s, uint32_t d, uint64_t w)
+[[gnu::always_inline]] inline void m68k_subx_flags(uint32_t s, uint32_t d, uint64_t w)
 {
     constexpr uint32_t m = m68k_sign_bit<S>;
     const uint32_t r = static_cast<uint32_t>(w) & m68k_size_mask<S>;
-    m68k_state.flag_kind = M68K_FLAGS_HELD;
-    m68k_state.flag_n = r & m;
-    m68k_state.flag_nz = r;
-    m68k_state.flag_v = (s ^ d) & (d ^ r) & m;
-    m68k_state.flag_c = m68k_state.flag_x = m68k_wide_carry<S>(w);
+    m68k_set_flags_chained(r, r & m, (s ^ d) & (d ^ r) & m, m68k_wide_carry<S>(w));
 }
 
-// The condition codes from the low five bits of a word (MOVE to CCR, RTR).
-[[gnu::always_inline]] inline void m68k_set_ccr(uint32_t v)
+// Writers of some of the flags. Each holds the flags a rule leaves before it
+// stores its own, so that the others keep what they read as: a rule reads
+// the not-zero word and, for the shifts, the X word, so even a writer of Z
+// or X alone would change N, V or C under it.
+inline void m68k_write_n(uint32_t n)
 {
-    m68k_state.flag_kind = M68K_FLAGS_HELD;
-    m68k_state.flag_x = v & 0x10;
-    m68k_state.flag_n = v & 0x08;
-    m68k_state.flag_nz = (v & 0x04) ? 0 : 1;
-    m68k_state.flag_v = v & 0x02;
-    m68k_state.flag_c = v & 0x01;
+    m68k_hold_flags();
+    m68k_state.flag_n = n;
 }
+
+inline void m68k_write_nz(uint32_t nz)
+{
+    m68k_hold_flags();
+    m68k_state.flag_nz = nz;
+}
+
+inline void m68k_write_v(uint32_t v)
+{
+    m68k_hold_flags();
+    m68k_state.flag_v = v;
+}
+
+inline void m68k_write_c(uint32_t c)
+{
+    m68k_hold_flags();
+    m68k_state.flag_c = c;
+}
+
+// C and X together (the decimal group).
+inline void m68k_write_xc(uint32_t c)
+{
+    m68k_hold_flags();
+    m68k_state.flag_c = m68k_state.flag_x = c;
+}
+
+// The X word as it is (set when non-zero): the extend of ADDX, SUBX, NEGX,
+// the decimal group, ROXL and ROXR.
+inline uint32_t m68k_flag_x() { return m68k_state.flag_x; }
 
 // The sixteen conditions on flags given as set or clear.
 template <int CC>
@@ -220,3 +262,11 @@ inline void m68k_for_each_condition(F&& f)
     [&]<int... Is>(std::integer_sequence<int, Is...>) { (f.template operator()<First + Is>(), ...); }
     (std::make_integer_sequence<int, 16 - First>{});
 }
+
+// The handlers reach the flag words only through the helpers above, so that
+// a writer of some of the flags cannot forget to hold the others first, nor
+// a writer of all of them to set the rule aside: in their sources (built
+// with M68K_HANDLER_SOURCE) the words' names are an error.
+#ifdef M68K_HANDLER_SOURCE
+#pragma GCC poison flag_x flag_n flag_nz flag_v flag_c flag_kind flag_arg
+#endif

@@ -36,12 +36,10 @@ inline void set_flags(uint32_t s, uint32_t d, uint64_t w)
 template <arith Op, int S>
 inline void set_flags_x(uint32_t s, uint32_t d, uint64_t w)
 {
-    const uint32_t nz = m68k_state.flag_nz;
     if constexpr (Op == arith::add)
-        m68k_add_flags_held<S>(s, d, w);
+        m68k_addx_flags<S>(s, d, w);
     else
-        m68k_sub_flags_held<S>(s, d, w);
-    m68k_state.flag_nz = result<S>(w) ? 1 : nz;
+        m68k_subx_flags<S>(s, d, w);
 }
 
 template <m68k_ea M>
@@ -209,7 +207,7 @@ void op_x_register()
     const uint32_t s = m68k_dreg<m68k_reg_field{0, RY}>() & m68k_size_mask<S>;
     uint32_t& dx = m68k_dreg<m68k_reg_field{9, RX}>();
     const uint32_t d = dx & m68k_size_mask<S>;
-    const uint64_t w = compute<Op>(d, s, m68k_state.flag_x ? 1 : 0);
+    const uint64_t w = compute<Op>(d, s, m68k_flag_x() ? 1 : 0);
     m68k_store<S>(dx, result<S>(w));
     set_flags_x<Op, S>(s, d, w);
     m68k_charge(S == M68K_LONG ? 8 : 4);
@@ -228,7 +226,7 @@ void op_x_memory()
     uint32_t& ax = DstA7 ? m68k_state.addr_reg[7] : m68k_areg<9>();
     ax -= dst_step;
     const uint32_t d = m68k_read<S>(ax);
-    const uint64_t w = compute<Op>(d, s, m68k_state.flag_x ? 1 : 0);
+    const uint64_t w = compute<Op>(d, s, m68k_flag_x() ? 1 : 0);
     m68k_write<S>(ax, result<S>(w));
     set_flags_x<Op, S>(s, d, w);
     m68k_charge(S == M68K_LONG ? 30 : 18);

@@ -6,16 +6,13 @@ namespace {
 
 enum class decimal { add, sub };
 
-inline uint32_t extend_bit() { return m68k_state.flag_x ? 1u : 0u; }
-
-inline void set_carry(uint32_t carry) { m68k_state.flag_c = m68k_state.flag_x = carry; }
+inline uint32_t extend_bit() { return m68k_flag_x() ? 1u : 0u; }
 
 // Digit-corrected d + s + x or d - s - x; sets C and X and clears Z on a
 // non-zero byte. Returns the result byte.
 template <decimal Op>
 inline uint32_t decimal_compute(uint32_t s, uint32_t d)
 {
-    m68k_hold_flags();
     const int32_t x = static_cast<int32_t>(extend_bit());
     const int32_t ds = static_cast<int32_t>(s), dd = static_cast<int32_t>(d);
     int32_t r;
@@ -27,7 +24,7 @@ inline uint32_t decimal_compute(uint32_t s, uint32_t d)
         const bool carry = r > 0x99;
         if (carry)
             r -= 0xA0;
-        set_carry(carry);
+        m68k_write_xc(carry);
     } else {
         int32_t lo = (dd & 0x0F) - (ds & 0x0F) - x;
         if (lo < 0 || lo > 9)
@@ -36,11 +33,11 @@ inline uint32_t decimal_compute(uint32_t s, uint32_t d)
         const bool carry = r < 0 || r > 0x99;
         if (carry)
             r += 0xA0;
-        set_carry(carry);
+        m68k_write_xc(carry);
     }
     const uint32_t result = static_cast<uint32_t>(r) & 0xFF;
     if (result)
-        m68k_state.flag_nz = 1;
+        m68k_write_nz(1);
     return result;
 }
 
@@ -73,17 +70,16 @@ void op_nbcd()
 {
     const m68k_operand<M, M68K_BYTE> operand;
     const uint32_t d = operand.read();
-    m68k_hold_flags();
     uint32_t r = (0x9Au - d - extend_bit()) & 0xFF;
     if (r == 0x9A) {
-        set_carry(0);
+        m68k_write_xc(0);
     } else {
         if ((r & 0x0F) == 0x0A)
             r = ((r & 0xF0) + 0x10) & 0xFF;
         operand.write(r);
         if (r)
-            m68k_state.flag_nz = 1;
-        set_carry(1);
+            m68k_write_nz(1);
+        m68k_write_xc(1);
     }
     if constexpr (M == m68k_ea::dn)
         m68k_charge(6);

@@ -51,20 +51,19 @@ template <bit_op Op, bool Static, m68k_ea M>
 void op_bit()
 {
     const uint32_t number = bit_number<Static>();
-    m68k_hold_flags();
     if constexpr (M == m68k_ea::dn) {
         const uint32_t mask = 1u << (number & 31);
         uint32_t& d = m68k_dreg<0>();
-        m68k_state.flag_nz = d & mask;
+        m68k_write_nz(d & mask);
         if constexpr (Op != bit_op::test)
             d = bit_apply<Op>(d, mask);
     } else if constexpr (Op == bit_op::test) {
-        m68k_state.flag_nz = m68k_ea_read<M, M68K_BYTE>() & (1u << (number & 7));
+        m68k_write_nz(m68k_ea_read<M, M68K_BYTE>() & (1u << (number & 7)));
     } else {
         const uint32_t mask = 1u << (number & 7);
         const m68k_operand<M, M68K_BYTE> dst;
         const uint32_t v = dst.read();
-        m68k_state.flag_nz = v & mask;
+        m68k_write_nz(v & mask);
         dst.write(bit_apply<Op>(v, mask));
     }
     m68k_charge(bit_cycles<Op, Static, M>());

@@ -39,9 +39,8 @@ inline uint32_t top_mask(uint32_t w) { return 0xFFFFFFFFu << (32 - w); }
 
 inline void set_field_flags(uint32_t field, uint32_t w)
 {
-    m68k_hold_flags();
-    m68k_state.flag_nz = field;
-    m68k_state.flag_n = (field >> (w - 1)) & 1;
+    m68k_write_nz(field);
+    m68k_write_n((field >> (w - 1)) & 1);
 }
 
 // A w-bit field sign-extended to 32 bits (a 32-bit field as it is).
@@ -104,7 +103,7 @@ void op_register()
         dest = field;
     } else if constexpr (Op == bf::exts) {
         dest = sign_extend_field(field, w);
-        m68k_state.flag_nz = dest;
+        m68k_write_nz(dest);
     } else if constexpr (Op == bf::ffo) {
         dest = o + leading_zeros(field, w);
     } else if constexpr (Op == bf::chg) {
@@ -157,9 +156,8 @@ void op_memory()
     const uint32_t mask = top_mask(w);
     if constexpr (Op == bf::ins) {
         const uint32_t top = insert_value(f) << (32 - w);
-        m68k_hold_flags();
-        m68k_state.flag_nz = top;
-        m68k_state.flag_n = top & 0x80000000u;
+        m68k_write_nz(top);
+        m68k_write_n(top & 0x80000000u);
         change_memory<Op>(address, b, spill, mask, top);
     } else {
         const uint32_t spill_byte = spill ? m68k_read_8(address + 4) : 0;
@@ -171,7 +169,7 @@ void op_memory()
             dest = field;
         } else if constexpr (Op == bf::exts) {
             dest = sign_extend_field(field, w);
-            m68k_state.flag_nz = dest;
+            m68k_write_nz(dest);
         } else if constexpr (Op == bf::ffo) {
             dest = f.offset + leading_zeros(field, w);
         } else if constexpr (changes(Op)) {

@@ -227,8 +227,7 @@ void op_chk_w()
         m68k_charge(10 + m68k_ea_cycles<M, M68K_WORD>());
         return;
     }
-    m68k_hold_flags();
-    m68k_state.flag_n = value < 0 ? 1 : 0;
+    m68k_write_n(value < 0 ? 1 : 0);
     if (!m68k_report_exception(M68K_VEC_CHK))
         return;
     m68k_enter_trap(M68K_VEC_CHK);

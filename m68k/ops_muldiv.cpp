@@ -54,8 +54,7 @@ void op_div()
 {
     constexpr int32_t cycles =
         (Sg == sign::unsigned_ ? DIVU_CYCLES : DIVS_CYCLES) + m68k_ea_cycles<M, M68K_WORD>();
-    m68k_hold_flags();
-    m68k_state.flag_c = 0;
+    m68k_write_c(0);
     const uint32_t s = m68k_ea_read<M, M68K_WORD, m68k_reg_field{0, RS}>();
     if ((s & 0xFFFF) == 0) {
         m68k_report_trap(M68K_VEC_ZERO_DIVIDE);
@@ -64,14 +63,12 @@ void op_div()
     uint32_t& dn = m68k_dreg<m68k_reg_field{9, RD}>();
     uint32_t quotient, remainder;
     if (!divide<Sg>(dn, s, quotient, remainder)) {
-        m68k_state.flag_v = 1;
+        m68k_write_v(1);
         m68k_charge(cycles);
         return;
     }
     dn = (remainder << 16) | (quotient & 0xFFFF);
-    m68k_state.flag_nz = quotient & 0xFFFF;
-    m68k_state.flag_n = quotient & 0x8000;
-    m68k_state.flag_v = 0;
+    m68k_set_flags(quotient & 0x8000, quotient & 0xFFFF, 0, 0);
     m68k_charge(cycles);
 }
 

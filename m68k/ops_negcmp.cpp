@@ -35,14 +35,10 @@ void op_negx()
 {
     const m68k_operand<M, S> dst;
     const uint32_t d = dst.read();
-    const uint32_t r = (0u - d - (m68k_state.flag_x ? 1u : 0u)) & m68k_size_mask<S>;
+    const uint32_t r = (0u - d - (m68k_flag_x() ? 1u : 0u)) & m68k_size_mask<S>;
     dst.write(r);
-    m68k_state.flag_kind = M68K_FLAGS_HELD;
-    m68k_state.flag_n = r & m68k_sign_bit<S>;
-    if (r)
-        m68k_state.flag_nz = 1;
-    m68k_state.flag_v = r & d & m68k_sign_bit<S>;
-    m68k_state.flag_c = m68k_state.flag_x = (r | d) & m68k_sign_bit<S>;
+    constexpr uint32_t m = m68k_sign_bit<S>;
+    m68k_set_flags_chained(r, r & m, r & d & m, (r | d) & m);
     m68k_charge(single_operand_cycles<M, S>());
 }
 

@@ -43,19 +43,8 @@ constexpr const std::array<uint32_t, 65>& shift_mask = S == M68K_BYTE   ? shift_
 template <int S>
 constexpr uint32_t width = 8u * S;
 
-// The shifts that leave C other than X, or set V, store every flag.
-inline void set_nz(uint32_t r, uint32_t sign)
-{
-    m68k_state.flag_kind = M68K_FLAGS_HELD;
-    m68k_state.flag_n = r & sign;
-    m68k_state.flag_nz = r;
-}
-
-inline void set_xc(uint32_t c)
-{
-    m68k_state.flag_x = c;
-    m68k_state.flag_c = c;
-}
+// The shifts that leave C other than X, or set V, store every flag
+// (m68k_set_flags); the others leave them to the shift rule.
 
 // ASR by n >= 1. Wide: n may reach the width (register counts, ASR.B #8).
 template <int S, bool Wide>
@@ -66,9 +55,7 @@ inline uint32_t shift_asr(uint32_t src, uint32_t n)
     if (Wide && n >= w) {
         // The sign bit fills the operand: plain 0 or 1 in every flag word.
         const uint32_t bit = negative ? 1 : 0;
-        set_xc(bit);
-        set_nz(bit, 1);
-        m68k_state.flag_v = 0;
+        m68k_set_flags_and_x(bit, bit, 0, bit);
         return negative ? m68k_size_mask<S> : 0;
     }
     const uint32_t r = (src >> n) | (negative ? shift_mask<S>[n] : 0);
@@ -86,9 +73,8 @@ inline uint32_t shift_asl(uint32_t src, uint32_t n)
     const uint32_t r = static_cast<uint32_t>(t) & m68k_size_mask<S>;
     const uint32_t m = shift_mask<S>[n + 1];
     const uint32_t top = src & m;
-    set_xc(static_cast<uint32_t>(t >> w) & 1);
-    m68k_state.flag_v = (top != 0 && (top != m || n >= w)) ? 1 : 0;
-    set_nz(r, m68k_sign_bit<S>);
+    const uint32_t v = (top != 0 && (top != m || n >= w)) ? 1 : 0;
+    m68k_set_flags_and_x(r & m68k_sign_bit<S>, r, v, static_cast<uint32_t>(t >> w) & 1);
     return r;
 }
 
@@ -120,9 +106,7 @@ inline uint32_t shift_ro(uint32_t src, uint32_t n)
     if (k != 0)
         r = Left ? ((src << k) | (src >> (w - k))) & m68k_size_mask<S>
                  : ((src >> k) | (src << (w - k))) & m68k_size_mask<S>;
-    m68k_state.flag_c = Left ? (r & 1) : (r & m68k_sign_bit<S>);
-    m68k_state.flag_v = 0;
-    set_nz(r, m68k_sign_bit<S>);
+    m68k_set_flags(r & m68k_sign_bit<S>, r, 0, Left ? (r & 1) : (r & m68k_sign_bit<S>));
     return r;
 }
 
@@ -135,12 +119,10 @@ inline uint32_t shift_rox(uint32_t src, uint32_t n)
     constexpr uint64_t all = (uint64_t{1} << (w + 1)) - 1;
     const uint32_t k = n % (w + 1);
     if (k == 0) {
-        m68k_state.flag_v = 0;
-        m68k_state.flag_c = m68k_state.flag_x;
-        set_nz(src, m68k_sign_bit<S>);
+        m68k_set_flags(src & m68k_sign_bit<S>, src, 0, m68k_flag_x());
         return src;
     }
-    const uint64_t v = uint64_t{src} | (uint64_t{m68k_state.flag_x ? 1u : 0u} << w);
+    const uint64_t v = uint64_t{src} | (uint64_t{m68k_flag_x() ? 1u : 0u} << w);
     const uint64_t t =
         Left ? ((v << k) | (v >> (w + 1 - k))) & all : ((v >> k) | (v << (w + 1 - k))) & all;
     const uint32_t r = static_cast<uint32_t>(t) & m68k_size_mask<S>;
@@ -200,9 +182,7 @@ void op_shift_register()
     uint32_t& d = m68k_dreg<m68k_reg_field{0, RD}>();
     const uint32_t src = d & m68k_size_mask<S>;
     if (n == 0) {
-        set_nz(src, m68k_sign_bit<S>);
-        m68k_state.flag_v = 0;
-        m68k_state.flag_c = K == shift_kind::rotate_x ? m68k_state.flag_x : 0;
+        m68k_set_flags(src & m68k_sign_bit<S>, src, 0, K == shift_kind::rotate_x ? m68k_flag_x() : 0);
     } else {
         m68k_store<S>(d, shift_apply<K, Left, S, true>(src, n));
     }

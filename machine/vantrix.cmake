@@ -69,7 +69,8 @@ add_executable(exports_tests
   tests/exports_lifecycle_test.cpp
   tests/exports_points_test.cpp
   tests/exports_state_test.cpp
-  tests/exports_reentry_test.cpp)
+  tests/exports_reentry_test.cpp
+  tests/exports_flags_test.cpp)
 target_link_libraries(exports_tests PRIVATE vantrix_api fileio_test_support GTest::gtest_main ${CMAKE_DL_LIBS} Threads::Threads)
 add_dependencies(exports_tests vantrix exports_program)
 get_target_property(EXPORTS_PROGRAM_BIN exports_program M68K_BIN)

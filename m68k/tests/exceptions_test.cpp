@@ -202,4 +202,46 @@ TEST(DoubleFault, OddSupervisorStackHaltsAndReportsOnce)
     EXPECT_EQ(test_callback_codes.size(), 1u);
 }
 
+// A trap whose frame push double-faults halts: its slice ends as a halted
+// one, returning the budget, and its cycles stay owed until a slice that
+// runs pays them with its first instruction (the NOP at the vector).
+TEST(DoubleFault, ATrapAtAnOddStackKeepsItsCyclesOwed)
+{
+    struct trap_case {
+        const char* name;
+        uint16_t opcode;
+        uint32_t d0, d1, ccr;
+        uint32_t vector;
+        int32_t cycles;
+    };
+    const trap_case cases[] = {
+        {"CHK.W D1,D0 below 0", 0x4181, 0xFFFF, 0x10, 0, 6, 40},
+        {"DIVU.W D1,D0 by zero", 0x80C1, 1, 0, 0, 5, 38},
+        {"TRAPV with V set", 0x4E76, 0, 0, 0x02, 7, 34},
+        {"TRAP #0", 0x4E40, 0, 0, 0, 32, 34},
+    };
+    constexpr int32_t NOP_CYCLES = 4;
+    for (const trap_case& c : cases) {
+        for (int32_t budget : {0, 1000}) {
+            SCOPED_TRACE(testing::Message() << c.name << " budget " << budget);
+            test_cpu_setup();
+            test_cpu_code({c.opcode});
+            m68k_set_sr(0x2700 | c.ccr);
+            m68k_state.data_reg[0] = c.d0;
+            m68k_state.data_reg[1] = c.d1;
+            m68k_state.addr_reg[7] = 0xF001;
+            EXPECT_EQ(m68k_run_slice(budget), budget);
+            EXPECT_EQ(debug_state.load(), DEBUG_HALTED);
+            EXPECT_EQ(m68k_state.owed_cycles, c.cycles);
+            EXPECT_EQ(m68k_state.pc, test_vector_target(c.vector));
+            // Halted, the next slice returns at once and the cycles wait.
+            EXPECT_EQ(m68k_run_slice(100), 100);
+            EXPECT_EQ(m68k_state.owed_cycles, c.cycles);
+            debug_state.store(DEBUG_RUN_REQUEST);
+            EXPECT_EQ(m68k_run_slice(0), NOP_CYCLES + c.cycles);
+            EXPECT_EQ(m68k_state.owed_cycles, 0);
+        }
+    }
+}
+
 }  // namespace

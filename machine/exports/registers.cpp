@@ -38,12 +38,8 @@ void set_flags(m68k_cpu_state& s, uint16_t f)
     s.flag_t1 = bit(f, FLAG_T);
     s.flag_s = bit(f, FLAG_S);
     s.irq_mask = (f >> FLAG_MASK_SHIFT) & INTERRUPT_MASK;
-    s.flag_kind = M68K_FLAGS_HELD;
     s.flag_x = bit(f, FLAG_X);
-    s.flag_n = bit(f, FLAG_N);
-    s.flag_nz = bit(f, FLAG_Z) ? 0 : 1;
-    s.flag_v = bit(f, FLAG_V);
-    s.flag_c = bit(f, FLAG_C);
+    m68k_set_flags(bit(f, FLAG_N), bit(f, FLAG_Z) ? 0 : 1, bit(f, FLAG_V), bit(f, FLAG_C));
 }
 
 }  // namespace
