@@ -19,7 +19,8 @@ namespace {
 
 constexpr auto start_limit = std::chrono::seconds(30);
 constexpr auto poll_pause = std::chrono::milliseconds(5);
-constexpr int caught_signals[] = {SIGINT, SIGTERM, SIGHUP};
+// The signals a started program gets at their default actions.
+constexpr int default_signals[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
 int wait_for(pid_t child)
 {
@@ -32,7 +33,8 @@ int wait_for(pid_t child)
 
 }  // namespace
 
-pid_t start_program(const std::vector<std::string>& arguments, const std::vector<int>& ignored)
+pid_t start_program(const std::vector<std::string>& arguments, const std::vector<int>& ignored,
+                    const program_streams& streams)
 {
     std::vector<char*> argv;
     for (const std::string& a : arguments)
@@ -42,7 +44,7 @@ pid_t start_program(const std::vector<std::string>& arguments, const std::vector
     // ignored signal stays ignored in the child unless it is reset.
     sigset_t defaults, none;
     sigemptyset(&defaults);
-    for (int sig : caught_signals)
+    for (int sig : default_signals)
         if (std::find(ignored.begin(), ignored.end(), sig) == ignored.end())
             sigaddset(&defaults, sig);
     sigemptyset(&none);
@@ -59,8 +61,12 @@ pid_t start_program(const std::vector<std::string>& arguments, const std::vector
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+    if (streams.out >= 0)
+        posix_spawn_file_actions_adddup2(&actions, streams.out, STDOUT_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, streams.err >= 0 ? streams.err : STDOUT_FILENO,
+                                     STDERR_FILENO);
     pid_t child = -1;
     if (::posix_spawn(&child, argv[0], &actions, &attributes, argv.data(), environ) != 0)
         child = -1;

@@ -1,5 +1,6 @@
-// Ending a program by a signal while it writes, for the tests that check
-// that no temporary file outlives it.
+// Starting a program with chosen signal actions and streams, and ending it
+// by a signal while it writes, for the tests that check that no temporary
+// file outlives it and that a lost standard output fails it.
 #pragma once
 
 #include <string>
@@ -8,10 +9,18 @@
 
 namespace fileio_test {
 
-// Starts `arguments` (the program first) with SIGINT, SIGTERM and SIGHUP at
-// their default actions but those in `ignored` (as nohup starts a program),
-// and its output thrown away. The process, or -1.
-pid_t start_program(const std::vector<std::string>& arguments, const std::vector<int>& ignored = {});
+// Where a started program's standard output and error go, as open
+// descriptors.
+struct program_streams {
+    int out = -1;  // -1: thrown away
+    int err = -1;  // -1: where the output goes
+};
+
+// Starts `arguments` (the program first) with SIGINT, SIGTERM, SIGHUP and
+// SIGPIPE at their default actions but those in `ignored` (as nohup starts
+// a program), its input empty. The process, or -1.
+pid_t start_program(const std::vector<std::string>& arguments, const std::vector<int>& ignored = {},
+                    const program_streams& streams = {});
 
 // Waits until a hidden file (an output's temporary) appears in `dir`, then
 // sends `sig` to `child` and waits for it to end: for good, or for

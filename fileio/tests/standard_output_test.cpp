@@ -2,6 +2,7 @@
 // message, when what it writes cannot get there: on a full disk, and on a
 // pipe whose reader has gone (killed by SIGPIPE, or told EPIPE when that
 // signal is ignored).
+#include "interrupted_run.h"
 #include "scratch_dir.h"
 
 #include <gtest/gtest.h>
@@ -39,17 +40,6 @@ std::string read_text(const std::string& path)
     return text.str();
 }
 
-// Only calls that are safe between fork and exec.
-[[noreturn]] void exec_child(char* const* argv, int out_fd, int err_fd, bool ignore_sigpipe)
-{
-    const int in_fd = ::open("/dev/null", O_RDONLY);
-    if (in_fd < 0 || ::dup2(in_fd, 0) < 0 || ::dup2(out_fd, 1) < 0 || ::dup2(err_fd, 2) < 0)
-        ::_exit(127);
-    std::signal(SIGPIPE, ignore_sigpipe ? SIG_IGN : SIG_DFL);
-    ::execv(argv[0], argv);
-    ::_exit(127);
-}
-
 // Standard output: a file, /dev/full, or a pipe whose read end is closed
 // before the program starts.
 int open_output(lost_output how, const std::string& path)
@@ -74,13 +64,9 @@ outcome run(const std::vector<std::string>& arguments, lost_output how, const sc
     const int err_fd = ::open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     if (out_fd < 0 || err_fd < 0)
         return result;
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments)
-        argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t pid = ::fork();
-    if (pid == 0)
-        exec_child(argv.data(), out_fd, err_fd, how == lost_output::closed_pipe_ignored);
+    const std::vector<int> ignored =
+        how == lost_output::closed_pipe_ignored ? std::vector<int>{SIGPIPE} : std::vector<int>{};
+    const pid_t pid = fileio_test::start_program(arguments, ignored, {out_fd, err_fd});
     ::close(out_fd);
     ::close(err_fd);
     int status = 0;
