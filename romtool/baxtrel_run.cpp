@@ -1,11 +1,11 @@
 #include "baxtrel_run.h"
-#include "standard_output.h"
 
 #include "fileio.h"
 #include "rom_header.h"
 #include "rom_image.h"
 #include "rom_paths.h"
 #include "rom_writer.h"
+#include "standard_output.h"
 
 #include <string>
 
